@@ -22,6 +22,8 @@ struct OutGaugePacket {
     float fuel = 0;        // 0..1
     float throttle = 0;    // 0..1
     float brake = 0;       // 0..1
+
+    bool operator==(const OutGaugePacket&) const = default;
 };
 
 // Dashboard flag bits of OutGaugePacket::flags.

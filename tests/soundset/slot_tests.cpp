@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "fake_messages.h"
+#include "fake_sound_library.h"
+#include "soundset/slots.h"
+#include "telemetry/outgauge.h"
+#include "temp_dir.h"
+
+using namespace ronka;
+using namespace ronka::soundset;
+
+namespace {
+
+const std::string kRiff = "RIFF....WAVEfmt ";
+
+}  // namespace
+
+TEST(SlotTable, EverySlotHasItsCodeSuffixNameAndLayer) {
+    struct Row { int order, code; const char* name; const char* suffix; int layer; };
+    const Row rows[] = {
+        {1, 5, "Throttle-OFF VERYLOW", "_off_verylow.wav", 0}, {2, 6, "Throttle-OFF LOW", "_off_low.wav", 0},
+        {3, 7, "Throttle-OFF MID", "_off_mid.wav", 0}, {4, 8, "Throttle-OFF HIGH", "_off_high.wav", 0},
+        {5, 1, "Throttle-ON VERYLOW", "_on_verylow.wav", 0}, {6, 2, "Throttle-ON LOW", "_on_low.wav", 0},
+        {7, 3, "Throttle-ON MID", "_on_mid.wav", 0}, {8, 4, "Throttle-ON HIGH", "_on_high.wav", 0},
+        {9, 41, "BackFire - 1", "_backfire1.wav", 3}, {10, 42, "BackFire - 2", "_backfire2.wav", 3},
+        {11, 13, "DT Throttle-OFF LOW", "_dt_off_low.wav", 1}, {12, 14, "DT Throttle-OFF HIGH", "_dt_off_high.wav", 1},
+        {13, 11, "DT Throttle-ON LOW", "_dt_on_low.wav", 1}, {14, 12, "DT Throttle-ON HIGH", "_dt_on_high.wav", 1},
+        {15, 21, "UP Shift - 1", "_shift_up1.wav", 2}, {16, 22, "UP Shift - 2", "_shift_up2.wav", 2},
+        {17, 23, "UP Shift - 3", "_shift_up3.wav", 2}, {18, 24, "UP Shift - 4", "_shift_up4.wav", 2},
+        {19, 25, "UP Shift - 5", "_shift_up5.wav", 2}, {20, 26, "UP Shift - 6", "_shift_up6.wav", 2},
+        {21, 27, "UP Shift - 7", "_shift_up7.wav", 2}, {22, 30, "DOWN Shift - R", "_shift_r.wav", 2},
+        {23, 31, "DOWN Shift - 1", "_shift_down1.wav", 2}, {24, 32, "DOWN Shift - 2", "_shift_down2.wav", 2},
+        {25, 33, "DOWN Shift - 3", "_shift_down3.wav", 2}, {26, 34, "DOWN Shift - 4", "_shift_down4.wav", 2},
+        {27, 35, "DOWN Shift - 5", "_shift_down5.wav", 2}, {28, 36, "DOWN Shift - 6", "_shift_down6.wav", 2},
+        {29, 51, "Blow Off Valve", "_BlowOffValve.wav", 4}, {30, 52, "Turbo Charger", "_turbo.wav", 4},
+        {31, 61, "Brake Squeal", "_BrakeSqueal.wav", 6}, {32, 71, "Road Noise", "_RoadNoise.wav", 7},
+        {33, 81, "Fuel Warning", "_FuelWarning.wav", 5},
+    };
+    ASSERT_EQ(std::size(rows), kSlots.size());
+    const std::string root = "root";
+    for (std::size_t i = 0; i < kSlots.size(); ++i) {
+        const SlotInfo& s = kSlots[i];
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(s.order, rows[i].order);
+        EXPECT_EQ(s.code, rows[i].code);
+        EXPECT_EQ(s.displayName, rows[i].name);
+        EXPECT_EQ(s.suffix, rows[i].suffix);
+        EXPECT_EQ(s.layer, rows[i].layer);
+        EXPECT_EQ(slotIndexByCode(s.code), static_cast<int>(i));
+        const auto expected = std::filesystem::path("root") / "User Files" / "FZR" / ("FZR" + std::string(rows[i].suffix));
+        EXPECT_EQ(slotFilePath(root, "FZR", s), expected.string());
+    }
+    EXPECT_EQ(slotIndexByCode(99), -1);
+}
+
+TEST(CarTable, CodesValuesAndNamesAreExact) {
+    using telemetry::kCarTable;
+    const char* names[] = {"UF 1000 ", "XF GTI ", "XR GT ", "LX4 ", "RB4 GT ", "FXO Turbo ", "XR GT TURBO",
+                           "LX6 ", "RACEABOUT ", "FZ50 ", "UF GTR ", "XF GTR ", "MRT5 ", "FORMULA XR ",
+                           "FORMULA V8 ", "BMW Sauber", "FXO GTR ", "XR GTR ", "FZ50 GTR "};
+    const char* codes[] = {"UF1", "XFG", "XRG", "LX4", "RB4", "FXO", "XRT", "LX6", "RAC", "FZ5",
+                           "UFR", "XFR", "MRT", "FOX", "FO8", "BF1", "FXR", "XRR", "FZR"};
+    const int32_t values[] = {3229269, 4671064, 4674136, 3430476, 3424850, 5199942, 5526104,
+                              3561548, 4407634, 3496518, 5391957, 5391960, 5526093, 5787462,
+                              3690310, 3229250, 5396550, 5395032, 5397062};
+    for (int i = 0; i < telemetry::kCarCount; ++i) {
+        const auto& car = kCarTable[static_cast<std::size_t>(i)];
+        EXPECT_EQ(car.index, i + 1);
+        EXPECT_EQ(car.code, codes[i]);
+        EXPECT_EQ(car.value, values[i]);
+        EXPECT_EQ(car.name, names[i]);
+        EXPECT_EQ(telemetry::findCar(values[i]), &car);
+        EXPECT_EQ(telemetry::carCode(i + 1), codes[i]);
+    }
+    EXPECT_EQ(telemetry::findCar(telemetry::carCodeValue("xrt")), nullptr);
+    EXPECT_EQ(telemetry::findCar(0), nullptr);
+    EXPECT_EQ(telemetry::carCode(0), "");
+    EXPECT_EQ(telemetry::carCode(20), "");
+}
+
+TEST(SlotLoading, LoadsOnlyWhatExistsAndFreesThePreviousCarFirst) {
+    test::TempDir root;
+    test::FakeSoundLibrary lib;
+    test::FakeMessages messages;
+    for (const auto& s : kSlots) root.write("User Files/FZR/FZR" + std::string(s.suffix), kRiff);
+    root.write("User Files/XRT/XRT_on_low.wav", kRiff);
+
+    SlotBuffers buffers{};
+    loadCarSlots(lib, messages, root.str(), "FZR", buffers);
+    EXPECT_EQ(lib.created, 33);
+    for (auto b : buffers) EXPECT_NE(b, 0);
+    const std::set<audio::SoundBuffer> first(buffers.begin(), buffers.end());
+    EXPECT_EQ(first.size(), 33u);
+    // Loaded in table order.
+    EXPECT_LT(buffers[slot::off_verylow], buffers[slot::on_verylow]);
+    EXPECT_LT(buffers[slot::shift_r], buffers[slot::fuel]);
+
+    loadCarSlots(lib, messages, root.str(), "XRT", buffers);
+    EXPECT_EQ(lib.freed, 33);
+    for (auto b : first) EXPECT_EQ(lib.find(b), nullptr);
+    for (int i = 0; i < kSlotCount; ++i) EXPECT_EQ(buffers[i] != 0, i == slot::on_low) << i;
+    EXPECT_TRUE(layerHasSound(buffers, kLayerEngine));
+    EXPECT_FALSE(layerHasSound(buffers, kLayerDrivetrain));
+    EXPECT_TRUE(messages.warnings.empty());
+
+    // A missing car folder empties every slot without a message.
+    loadCarSlots(lib, messages, root.str(), "UF1", buffers);
+    for (auto b : buffers) EXPECT_EQ(b, 0);
+    EXPECT_TRUE(messages.warnings.empty());
+}
+
+TEST(SlotLoading, AnUnreadableFileWarnsAndTheRestLoad) {
+    test::TempDir root;
+    test::FakeSoundLibrary lib;
+    test::FakeMessages messages;
+    root.write("User Files/XRT/XRT_on_low.wav", "not a wave at all");
+    root.write("User Files/XRT/XRT_on_mid.wav", kRiff);
+    std::filesystem::create_directories(root / "User Files/XRT/XRT_turbo.wav");  // a folder, not a file
+    SlotBuffers buffers{};
+    loadCarSlots(lib, messages, root.str(), "XRT", buffers);
+    EXPECT_EQ(buffers[slot::on_low], 0);
+    EXPECT_NE(buffers[slot::on_mid], 0);
+    EXPECT_EQ(buffers[slot::turbo], 0);
+    ASSERT_EQ(messages.warnings.size(), 2u);
+    EXPECT_NE(messages.warnings[0].find("XRT_on_low.wav"), std::string::npos);
+}
+
+TEST(SlotLoading, FileNamesAreCaseExact) {
+    test::TempDir root;
+    test::FakeSoundLibrary lib;
+    test::FakeMessages messages;
+    root.write("User Files/XRT/XRT_ON_LOW.WAV", kRiff);
+    SlotBuffers buffers{};
+    loadCarSlots(lib, messages, root.str(), "XRT", buffers);
+    const bool caseInsensitiveFs = std::filesystem::exists(root / "User Files/XRT/XRT_on_low.wav");
+    EXPECT_EQ(buffers[slot::on_low] != 0, caseInsensitiveFs);
+}

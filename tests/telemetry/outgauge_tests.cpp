@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "telemetry/outgauge.h"
+#include "telemetry/outgauge_frame.h"
+
+using namespace ronka::telemetry;
+
+namespace {
+
+OutGaugeFrame sampleFrame() {
+    OutGaugeFrame f;
+    f.time = 123456;
+    f.car = "XRT";
+    f.flags = 0x8148;  // limiter, signal left, and a high-byte flag
+    f.gear = 4;
+    f.plid = 9;
+    f.speed = 27.5f;
+    f.rpm = 6543.25f;
+    f.turbo = 1.2f;
+    f.engtemp = 90;
+    f.fuel = 0.04f;
+    f.oilpressure = 3;
+    f.oiltemp = 100;
+    f.dashlights = 0xFFFF;
+    f.showlights = 0x10;
+    f.throttle = 0.75f;
+    f.brake = 0.125f;
+    f.clutch = 0.5f;
+    f.display1 = "Fuel 4%";
+    f.display2 = "Lap 3";
+    return f;
+}
+
+}  // namespace
+
+TEST(OutGauge, EncodesLikeTheSimulatorAndDecodesTheFieldsRead) {
+    const OutGaugeFrame f = sampleFrame();
+    const auto bytes = encodeOutGauge(f);
+    ASSERT_EQ(bytes.size(), 92u);
+    // Car code bytes and the flag word, little-endian.
+    EXPECT_EQ(bytes[4], 'X');
+    EXPECT_EQ(bytes[7], 0);
+    EXPECT_EQ(bytes[8], 0x48);
+    EXPECT_EQ(bytes[9], 0x81);
+    EXPECT_EQ(bytes[0], 0x40);  // 123456 = 0x0001E240
+    EXPECT_EQ(bytes[2], 0x01);
+
+    const auto p = decodeOutGauge(bytes);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->time, 123456u);
+    EXPECT_EQ(p->car, 5526104);
+    EXPECT_EQ(p->flags, 0x48);
+    EXPECT_EQ(p->gear, 4);
+    EXPECT_EQ(p->speed, 27.5f);
+    EXPECT_EQ(p->rpm, 6543.25f);
+    EXPECT_EQ(p->turbo, 1.2f);
+    EXPECT_EQ(p->fuel, 0.04f);
+    EXPECT_EQ(p->throttle, 0.75f);
+    EXPECT_EQ(p->brake, 0.125f);
+
+    OutGaugeFrame back;
+    ASSERT_TRUE(decodeOutGaugeFrame(bytes, back));
+    EXPECT_EQ(encodeOutGauge(back), bytes);
+}
+
+TEST(OutGauge, NinetySixAndNinetyTwoBytesDecodeTheSame) {
+    OutGaugeFrame f = sampleFrame();
+    const auto p92 = decodeOutGauge(encodeOutGauge(f));
+    f.hasId = true;
+    f.id = -7;
+    const auto bytes96 = encodeOutGauge(f);
+    ASSERT_EQ(bytes96.size(), 96u);
+    const auto p96 = decodeOutGauge(bytes96);
+    ASSERT_TRUE(p92 && p96);
+    EXPECT_EQ(*p92, *p96);
+    // Longer datagrams: only the first 96 bytes matter.
+    auto longer = bytes96;
+    longer.resize(500, 0xAB);
+    EXPECT_EQ(decodeOutGauge(longer)->rpm, f.rpm);
+}
+
+TEST(OutGauge, ShortDatagramsAreIgnored) {
+    const auto bytes = encodeOutGauge(sampleFrame());
+    for (std::size_t n : {0u, 1u, 4u, 8u, 55u}) EXPECT_FALSE(decodeOutGauge(std::span(bytes.data(), n))) << n;
+    // 56 bytes hold every field the program reads.
+    const auto p = decodeOutGauge(std::span(bytes.data(), 56));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->brake, 0.125f);
+}
+
+TEST(OutGauge, CarsAreFoundByExactValue) {
+    struct Case { const char* code; int index; const char* name; } cases[] = {
+        {"XRT", 7, "XR GT TURBO"}, {"BF1", 16, "BMW Sauber"}, {"FZR", 19, "FZ50 GTR "}, {"UF1", 1, "UF 1000 "},
+    };
+    for (const auto& c : cases) {
+        OutGaugeFrame f = sampleFrame();
+        f.car = c.code;
+        const auto p = decodeOutGauge(encodeOutGauge(f));
+        const CarInfo* car = findCar(p->car);
+        ASSERT_NE(car, nullptr) << c.code;
+        EXPECT_EQ(car->index, c.index);
+        EXPECT_EQ(car->name, c.name);
+    }
+    for (const char* unknown : {"xrt", "XR", "ABC", ""}) EXPECT_EQ(findCar(carCodeValue(unknown)), nullptr);
+    // A code followed by junk instead of the NUL byte is another value.
+    EXPECT_EQ(findCar(carCodeValue("XRTX")), nullptr);
+}
+
+TEST(OutGauge, RandomBytesNeverCrash) {
+    std::mt19937 gen(3);
+    for (int i = 0; i < 2000; ++i) {
+        std::vector<uint8_t> junk(gen() % 200);
+        for (auto& b : junk) b = static_cast<uint8_t>(gen());
+        const auto p = decodeOutGauge(junk);
+        EXPECT_EQ(p.has_value(), junk.size() >= 56);
+        OutGaugeFrame f;
+        decodeOutGaugeFrame(junk, f);
+    }
+}
