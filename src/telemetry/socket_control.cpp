@@ -1,0 +1,749 @@
+#include "telemetry/socket_control.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+
+#include "telemetry/socket_errors.h"
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <unistd.h>
+#endif
+
+namespace ronka::telemetry {
+
+namespace {
+
+// Every system call of the control goes through this block, so the rest of
+// the file reads the same on each platform. Failing calls return -1 (or
+// false) and leave the Windows Sockets code of the failure in `err`.
+namespace sys {
+
+#ifdef _WIN32
+SOCKET native(SocketHandle h) { return static_cast<SOCKET>(static_cast<uint32_t>(h)); }
+int error() { return WSAGetLastError(); }
+#else
+int native(SocketHandle h) { return h; }
+int error() { return socketErrorFromErrno(errno); }
+#endif
+
+sockaddr_in toNative(const SocketAddress& a) {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = a.portNet;
+    sa.sin_addr.s_addr = a.addressNet;
+    return sa;
+}
+
+#ifndef _WIN32
+// Handle 0 means "no socket" to the control's callers, so a descriptor that
+// came out as 0 (stdin closed) moves elsewhere.
+int prepare(int s) {
+    if (s == 0) {
+        const int moved = ::fcntl(s, F_DUPFD_CLOEXEC, 1);
+        ::close(s);
+        if (moved < 0) return -1;
+        s = moved;
+    }
+    ::fcntl(s, F_SETFD, FD_CLOEXEC);
+#ifdef SO_NOSIGPIPE
+    const int one = 1;
+    ::setsockopt(s, SOL_SOCKET, SO_NOSIGPIPE, &one, sizeof one);
+#endif
+    return s;
+}
+#endif
+
+SocketHandle open(bool tcp, int& err) {
+#ifdef _WIN32
+    const SOCKET s = ::socket(AF_INET, tcp ? SOCK_STREAM : SOCK_DGRAM, tcp ? IPPROTO_TCP : IPPROTO_UDP);
+    if (s == INVALID_SOCKET) {
+        err = error();
+        return -1;
+    }
+    return static_cast<SocketHandle>(s);
+#else
+    const int s = ::socket(AF_INET, tcp ? SOCK_STREAM : SOCK_DGRAM, tcp ? IPPROTO_TCP : IPPROTO_UDP);
+    if (s < 0) {
+        err = error();
+        return -1;
+    }
+    const int moved = prepare(s);
+    if (moved < 0) err = error();
+    return moved;
+#endif
+}
+
+void close(SocketHandle h) {
+#ifdef _WIN32
+    ::closesocket(native(h));
+#else
+    ::close(h);
+#endif
+}
+
+bool makeNonBlocking(SocketHandle h) {
+#ifdef _WIN32
+    u_long on = 1;
+    return ::ioctlsocket(native(h), FIONBIO, &on) == 0;
+#else
+    const int fl = ::fcntl(h, F_GETFL, 0);
+    return fl >= 0 && ::fcntl(h, F_SETFL, fl | O_NONBLOCK) == 0;
+#endif
+}
+
+// Who may bind a listener's port besides us. A UDP listener must own its
+// port: with address reuse on, a second program (or a second copy of this
+// one) could bind the same OutGauge port and quietly take the datagrams,
+// and the user would hear nothing with no hint why. Without it the second
+// bind fails and the first listener keeps working. A TCP listener on POSIX
+// gets SO_REUSEADDR, which there only allows a restart over connections
+// still in TIME_WAIT and never two listeners at once. Windows' SO_REUSEADDR
+// would let anyone take the port, so there both kinds ask for exclusive use.
+void setAddressUse(SocketHandle h, bool tcp) {
+    const int one = 1;
+#ifdef _WIN32
+    (void)tcp;
+    ::setsockopt(native(h), SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&one),
+                 sizeof one);
+#else
+    if (tcp) ::setsockopt(h, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+#endif
+}
+
+bool bind(SocketHandle h, const SocketAddress& a) {
+    const sockaddr_in sa = toNative(a);
+    return ::bind(native(h), reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0;
+}
+
+bool listen(SocketHandle h, int backlog) { return ::listen(native(h), backlog) == 0; }
+
+// 0 when connected or under way, else the code of the failure.
+int connect(SocketHandle h, const SocketAddress& a) {
+    const sockaddr_in sa = toNative(a);
+    if (::connect(native(h), reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0) return 0;
+    const int e = error();
+#ifdef _WIN32
+    return e == WSAEWOULDBLOCK ? 0 : e;
+#else
+    return (errno == EINPROGRESS || errno == EINTR) ? 0 : e;
+#endif
+}
+
+// The error a finished connection attempt left on the socket.
+int pendingError(SocketHandle h) {
+    int e = 0;
+#ifdef _WIN32
+    int len = sizeof e;
+    if (::getsockopt(native(h), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&e), &len) != 0) return error();
+    return e;
+#else
+    socklen_t len = sizeof e;
+    if (::getsockopt(h, SOL_SOCKET, SO_ERROR, &e, &len) != 0) return error();
+    return socketErrorFromErrno(e);
+#endif
+}
+
+bool hasPeer(SocketHandle h) {
+    sockaddr_in sa{};
+#ifdef _WIN32
+    int len = sizeof sa;
+#else
+    socklen_t len = sizeof sa;
+#endif
+    return ::getpeername(native(h), reinterpret_cast<sockaddr*>(&sa), &len) == 0;
+}
+
+SocketHandle accept(SocketHandle h, SocketAddress& peer, int& err) {
+    sockaddr_in sa{};
+#ifdef _WIN32
+    int len = sizeof sa;
+    const SOCKET s = ::accept(native(h), reinterpret_cast<sockaddr*>(&sa), &len);
+    if (s == INVALID_SOCKET) {
+        err = error();
+        return -1;
+    }
+    const auto nh = static_cast<SocketHandle>(s);
+#else
+    socklen_t len = sizeof sa;
+    const int accepted = ::accept(h, reinterpret_cast<sockaddr*>(&sa), &len);
+    const int nh = accepted < 0 ? -1 : prepare(accepted);
+    if (nh < 0) {
+        err = error();
+        return -1;
+    }
+#endif
+    peer.family = static_cast<uint16_t>(sa.sin_family);
+    peer.portNet = sa.sin_port;
+    peer.addressNet = sa.sin_addr.s_addr;
+    return nh;
+}
+
+#ifndef _WIN32
+#ifdef MSG_NOSIGNAL
+constexpr int kSendFlags = MSG_NOSIGNAL;  // a closed peer is an error code, not a signal
+#else
+constexpr int kSendFlags = 0;  // SO_NOSIGPIPE is set on the socket instead
+#endif
+#endif
+
+long send(SocketHandle h, const uint8_t* p, std::size_t n, int& err) {
+#ifdef _WIN32
+    const long r = ::send(native(h), reinterpret_cast<const char*>(p), static_cast<int>(n), 0);
+#else
+    const long r = ::send(h, p, n, kSendFlags);
+#endif
+    if (r < 0) err = error();
+    return r;
+}
+
+long sendTo(SocketHandle h, const uint8_t* p, std::size_t n, const SocketAddress& to, int& err) {
+    const sockaddr_in sa = toNative(to);
+#ifdef _WIN32
+    const long r = ::sendto(native(h), reinterpret_cast<const char*>(p), static_cast<int>(n), 0,
+                            reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
+#else
+    const long r = ::sendto(h, p, n, kSendFlags, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
+#endif
+    if (r < 0) err = error();
+    return r;
+}
+
+// One read. A datagram longer than the buffer fails with "message is too
+// long" and is gone, as Windows Sockets has it; POSIX would hand out its
+// first n bytes as if that were all.
+long recv(SocketHandle h, uint8_t* p, std::size_t n, int& err) {
+#ifdef _WIN32
+    const long r = ::recv(native(h), reinterpret_cast<char*>(p), static_cast<int>(n), 0);
+    if (r < 0) err = error();
+    return r;
+#else
+    iovec iov{p, n};
+    msghdr msg{};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    const long r = ::recvmsg(h, &msg, 0);
+    if (r < 0) {
+        err = error();
+        return r;
+    }
+    if (msg.msg_flags & MSG_TRUNC) {
+        err = kWsaMessageSize;
+        return -1;
+    }
+    return r;
+#endif
+}
+
+// Looks at the next byte without taking it: 1 data waits, 0 the peer closed,
+// -1 an error (err) or nothing yet (err is "would block").
+int peek(SocketHandle h, int& err) {
+    char c = 0;
+    const long r = ::recv(native(h), &c, 1, MSG_PEEK);
+    if (r < 0) {
+        err = error();
+        return -1;
+    }
+    return r > 0 ? 1 : 0;
+}
+
+// First IPv4 address of a host name, as dotted text; empty when none.
+std::string lookUp(const std::string& host, int& err) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* res = nullptr;
+    const int rc = ::getaddrinfo(host.c_str(), nullptr, &hints, &res);
+    if (rc != 0 || res == nullptr) {
+        err = socketErrorFromResolver(rc);
+        return {};
+    }
+    std::string text;
+    for (const addrinfo* ai = res; ai != nullptr; ai = ai->ai_next) {
+        if (ai->ai_family != AF_INET || ai->ai_addr == nullptr) continue;
+        sockaddr_in sa{};
+        std::memcpy(&sa, ai->ai_addr, sizeof sa);
+        const auto* b = reinterpret_cast<const uint8_t*>(&sa.sin_addr.s_addr);
+        text = std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." +
+               std::to_string(b[3]);
+        break;
+    }
+    ::freeaddrinfo(res);
+    return text;
+}
+
+uint32_t inetAddr(const std::string& host) { return ::inet_addr(host.c_str()); }
+uint16_t toNet(uint16_t port) { return htons(port); }
+
+}  // namespace sys
+
+constexpr std::size_t kChunk = 1024;
+
+constexpr int kRead = 1;
+constexpr int kWrite = 2;
+constexpr int kAccept = 8;
+constexpr int kConnect = 16;
+constexpr int kClose = 32;
+
+std::string upper(std::string_view s) {
+    std::string u(s);
+    for (char& c : u)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return u;
+}
+
+// Dotted text of an address in network byte order.
+std::string dotted(uint32_t addressNet) {
+    uint8_t b[4];
+    std::memcpy(b, &addressNet, 4);
+    return std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." +
+           std::to_string(b[3]);
+}
+
+}  // namespace
+
+SocketControl::SocketControl(Reactor& reactor) : reactor_(reactor) {}
+
+SocketControl::~SocketControl() {
+    for (const auto& [h, n] : sockets_) {
+        if (n.watching) reactor_.unwatch(h);
+        sys::close(h);
+    }
+}
+
+bool SocketControl::Initilize(std::string_view uniqueString) {
+    messageName_ = "okSocket" + std::string(uniqueString);
+#ifdef _WIN32
+    ::WSACleanup();  // drops an earlier start-up; fails harmlessly on the first call
+    WSADATA data{};
+    const bool started = ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+#else
+    const bool started = true;  // nothing to start
+#endif
+    initialized_ = started && !messageName_.empty();
+    return initialized_;
+}
+
+SocketHandle SocketControl::openSocket(bool tcp) {
+    if (!initialized_) {
+        say("socket: " + SocketErrorText(10093));
+        return -1;
+    }
+    int err = 0;
+    const SocketHandle h = sys::open(tcp, err);
+    if (h < 0) say("socket: " + SocketErrorText(err));
+    return h;
+}
+
+SocketHandle SocketControl::ListenTo(std::string_view protocol, int32_t port, std::string_view host) {
+    const std::string proto = upper(protocol);
+    if (proto != "TCP" && proto != "UDP") return 0;
+    const bool tcp = proto == "TCP";
+    const SocketHandle h = openSocket(tcp);
+    if (h < 0) return -1;
+    if (!startWatching(h, tcp ? Role::Listener : Role::Datagram, !tcp, tcp)) {
+        say("WSAAsyncSelect failed! ListenTo");
+        sys::close(h);
+        return 0;
+    }
+    SocketAddress addr;
+    addr.portNet = sys::toNet(static_cast<uint16_t>(port & 0xFFFF));
+    addr.addressNet = sys::inetAddr(std::string(host));
+    const int idx = connAdd(h);
+    if (idx >= 0) {
+        table_[idx].protocol = tcp ? "TCP" : "UDP";
+        table_[idx].address = addr;
+    }
+    sys::setAddressUse(h, tcp);
+    sys::bind(h, addr);
+    if (tcp) sys::listen(h, 5);
+    return h;
+}
+
+SocketHandle SocketControl::ConnectTo(std::string_view protocol, int32_t port, std::string_view host) {
+    const std::string proto = upper(protocol);
+    if (proto != "TCP" && proto != "UDP") return 0;
+    const bool tcp = proto == "TCP";
+    const SocketHandle h = openSocket(tcp);
+    if (h < 0) return -1;
+    if (!startWatching(h, Role::Connecting, true, tcp)) {
+        say("WSAAsyncSelect failed! ConnectTo");
+        sys::close(h);
+        return 0;
+    }
+    std::string target(host);
+    if (sys::inetAddr(target) == INADDR_NONE) {
+        int err = 0;
+        target = sys::lookUp(target, err);
+        if (target.empty()) say("gethostbyname: " + SocketErrorText(err));
+    }
+    SocketAddress addr;
+    addr.portNet = sys::toNet(static_cast<uint16_t>(port & 0xFFFF));
+    addr.addressNet = sys::inetAddr(target);
+    const int idx = connAdd(h);
+    if (idx >= 0) {
+        table_[idx].protocol = tcp ? "TCP" : "UDP";
+        table_[idx].address = addr;
+    }
+    // The outcome comes as the connect notification. A connect that fails at
+    // once leaves nothing on the socket to read it from, so keep it here.
+    sockets_[h].connectError = sys::connect(h, addr);
+    return h;
+}
+
+void SocketControl::SendData(SocketHandle aSocket, std::span<const uint8_t> data, std::string_view file) {
+    const int idx = findEntry(aSocket);
+    if (idx < 0) {
+        say("|senddata: socket not found!");
+        return;
+    }
+    SocketEntry& e = table_[idx];
+    e.send.insert(e.send.end(), data.begin(), data.end());
+    if (!file.empty()) {
+        e.file = std::string(file);
+        e.filePos = 1;
+    }
+    writeStep(aSocket);
+}
+
+void SocketControl::CloseIt(SocketHandle lngSocket) {
+    releaseHandle(lngSocket);
+    if (Closed) Closed(lngSocket);
+}
+
+void SocketControl::Terminate() {
+    for (const SocketEntry& e : table_) releaseHandle(e.handle);
+    table_.clear();
+}
+
+int SocketControl::findEntry(SocketHandle handle) const {
+    for (int i = static_cast<int>(table_.size()) - 1; i >= 0; --i)
+        if (table_[i].handle == handle) return i;
+    return -1;
+}
+
+// ---- socket bookkeeping ----------------------------------------------------
+
+bool SocketControl::startWatching(SocketHandle h, Role role, bool writeArmed, bool tcp) {
+    if (!sys::makeNonBlocking(h)) return false;
+    const bool wantWrite = writeArmed || role == Role::Connecting;
+    if (!reactor_.watch(h, true, wantWrite, [this](int fd, Readiness r) { onReady(fd, r); })) return false;
+    Notifier& n = sockets_[h];
+    n = Notifier{};
+    n.role = role;
+    n.tcp = tcp;
+    n.writeArmed = writeArmed;
+    n.watching = true;
+    n.serial = nextSerial_++;
+    return true;
+}
+
+void SocketControl::stopWatching(SocketHandle h) {
+    auto it = sockets_.find(h);
+    if (it == sockets_.end() || !it->second.watching) return;
+    reactor_.unwatch(h);
+    it->second.watching = false;
+    it->second.writeArmed = false;
+}
+
+// Closes a socket this control opened and still holds. A handle released
+// before is left alone: on POSIX its number may already belong to a new
+// descriptor of someone else.
+void SocketControl::releaseHandle(SocketHandle h) {
+    auto it = sockets_.find(h);
+    if (it == sockets_.end()) return;
+    if (it->second.watching) reactor_.unwatch(h);
+    sockets_.erase(it);
+    sys::close(h);
+}
+
+void SocketControl::armWrite(SocketHandle h) {
+    auto it = sockets_.find(h);
+    if (it == sockets_.end() || !it->second.watching || it->second.role == Role::Connecting) return;
+    if (it->second.writeArmed) return;
+    it->second.writeArmed = true;
+    reactor_.modify(h, true, true);
+}
+
+// ---- notifications ---------------------------------------------------------
+
+// Turns readiness into the notifications the control works by.
+void SocketControl::onReady(SocketHandle h, Readiness r) {
+    auto it = sockets_.find(h);
+    if (it == sockets_.end() || !it->second.watching) {
+        reactor_.unwatch(h);
+        return;
+    }
+    Notifier& n = it->second;
+    const uint64_t serial = n.serial;
+    // Whether the socket seen at the start is still the one under h and still
+    // watched: a handler may have closed it and its number been reused.
+    auto stillSame = [&] {
+        auto f = sockets_.find(h);
+        return f != sockets_.end() && f->second.serial == serial && f->second.watching;
+    };
+
+    switch (n.role) {
+    case Role::Connecting: {
+        int err = n.connectError;
+        if (err == 0) err = sys::pendingError(h);
+        bool ok = err == 0 && (!n.tcp || sys::hasPeer(h));
+        if (err == 0 && !ok) {
+            if (!r.error) return;  // still under way
+            err = kWsaNotConnected;
+        }
+        if (ok) {
+            n.role = n.tcp ? Role::Stream : Role::Datagram;
+            n.writeArmed = true;  // the write notification follows on the next turn
+        } else {
+            n.role = Role::Dead;
+            say("connect: " + SocketErrorText(err));
+            stopWatching(h);
+        }
+        notify(h, kConnect);
+        return;
+    }
+    case Role::Listener:
+        if (r.readable || r.error) notify(h, kAccept);
+        return;
+    case Role::Stream:
+    case Role::Datagram: {
+        const bool stream = n.role == Role::Stream;
+        if (r.writable && n.writeArmed) {
+            n.writeArmed = false;
+            reactor_.modify(h, true, false);
+            notify(h, kWrite);
+            if (!stillSame()) return;
+        }
+        if (!r.readable && !r.error) return;
+        if (!stream) {
+            notify(h, kRead);
+            return;
+        }
+        int err = 0;
+        const int p = sys::peek(h, err);
+        if (p > 0) {
+            notify(h, kRead);
+        } else if (p == 0 || err != kWsaWouldBlock) {
+            // The peer closed or reset: one close notification, then the
+            // socket is quiet. It stays open until CloseIt or Terminate.
+            stopWatching(h);
+            notify(h, kClose);
+        }
+        return;
+    }
+    case Role::Dead:
+        stopWatching(h);
+        return;
+    }
+}
+
+void SocketControl::notify(SocketHandle h, int code) {
+    try {
+        switch (code) {
+        case kRead:
+            readStep(h);
+            break;
+        case kWrite:
+            writeStep(h);
+            break;
+        case kAccept:
+            acceptStep(h);
+            break;
+        case kConnect:
+            if (Connected) Connected(h);
+            break;
+        case kClose:
+            connRemove(findEntry(h));
+            if (Closed) Closed(h);
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& e) {
+        // A failure inside a step ends that step; the loop carries on.
+        say(std::string("notification ") + std::to_string(code) + ": " + e.what());
+    }
+}
+
+void SocketControl::readStep(SocketHandle h) {
+    const int idx = findEntry(h);
+    int err = 0;
+    if (idx < 0) {
+        say("|recv: socket not found!");
+        if (!owns(h)) return;
+        uint8_t sink[kChunk];
+        while (sys::recv(h, sink, sizeof sink, err) > 0) {
+        }
+        releaseHandle(h);
+        return;
+    }
+    if (!owns(h)) return;  // released: every read would fail
+
+    SocketEntry& e = table_[idx];
+    long n = 0;
+    do {
+        const std::size_t had = e.receive.size();
+        e.receive.resize(had + kChunk);
+        n = sys::recv(h, e.receive.data() + had, kChunk, err);
+        e.receive.resize(n > 0 ? had + static_cast<std::size_t>(n) : had);
+    } while (n == static_cast<long>(kChunk));
+    if (e.receive.empty()) return;
+
+    // The handler gets the entry's buffer itself. It is taken out of the
+    // entry for the call, so a nested loop inside the handler can neither
+    // grow it nor free it under the handler's feet.
+    std::vector<uint8_t> data = std::move(e.receive);
+    e.receive.clear();
+    if (Received) Received(h, std::span<const uint8_t>(data));
+    const int back = findEntry(h);
+    if (back >= 0 && table_[back].receive.empty()) {
+        data.clear();  // emptied; the storage serves the next read
+        table_[back].receive = std::move(data);
+    }
+}
+
+void SocketControl::writeStep(SocketHandle h) {
+    const int idx = findEntry(h);
+    if (idx < 0) {
+        say("|sending: socket not found!");
+        return;
+    }
+    SocketEntry& e = table_[idx];
+    const bool held = owns(h);
+    bool sent = false;
+
+    // Queued bytes.
+    if (!e.send.empty()) {
+        const bool udp = e.protocol == "UDP";
+        while (e.sendPos < static_cast<int64_t>(e.send.size())) {
+            const auto at = static_cast<std::size_t>(e.sendPos);
+            const std::size_t len = std::min(kChunk, e.send.size() - at);
+            int err = kWsaNotSocket;
+            long r = -1;
+            if (held)
+                r = udp ? sys::sendTo(h, e.send.data() + at, len, e.address, err)
+                        : sys::send(h, e.send.data() + at, len, err);
+            if (sendObserver) sendObserver(h, len, r);
+            if (r < 1) {
+                say("|sending: " + SocketErrorText(err));
+                if (err == kWsaWouldBlock) armWrite(h);
+                return;
+            }
+            e.sendPos += r;
+        }
+        std::vector<uint8_t>().swap(e.send);  // a large send leaves no large buffer behind
+        e.sendPos = 0;
+        sent = true;
+    }
+
+    // Queued file, from its 1-based position on.
+    if (!e.file.empty()) {
+        std::error_code ec;
+        const std::filesystem::path path(e.file);
+        if (!std::filesystem::exists(path, ec)) {
+            e.file.clear();
+            sent = true;
+        } else {
+            std::ifstream in(path, std::ios::binary);
+            in.seekg(0, std::ios::end);
+            const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+            if (size < 0) return;  // exists but cannot be read: try again on the next write
+            uint8_t chunk[kChunk];
+            while (e.filePos <= size) {
+                const auto len = static_cast<std::size_t>(std::min<std::streamoff>(
+                    static_cast<std::streamoff>(kChunk), size - e.filePos + 1));
+                in.seekg(e.filePos - 1);
+                in.read(reinterpret_cast<char*>(chunk), static_cast<std::streamsize>(len));
+                if (!in) return;
+                int err = kWsaNotSocket;
+                const long r = held ? sys::send(h, chunk, len, err) : -1;
+                if (sendObserver) sendObserver(h, len, r);
+                if (r < 1) {
+                    in.close();
+                    // The file name and position stay: the next write
+                    // notification reopens the file and goes on from there.
+                    if (err == kWsaWouldBlock) {
+                        armWrite(h);
+                    } else {
+                        say("|sending: " + SocketErrorText(err));
+                        releaseHandle(h);
+                        if (Closed) Closed(h);
+                    }
+                    return;
+                }
+                e.filePos += r;
+            }
+            e.file.clear();
+            sent = true;
+        }
+    }
+
+    if (sent && DataSent) DataSent(h);
+}
+
+void SocketControl::acceptStep(SocketHandle h) {
+    SocketAddress peer{};
+    peer.family = 0;  // a zero-filled record, as the failed accept reports it
+    int err = kWsaNotSocket;
+    SocketHandle nh = owns(h) ? sys::accept(h, peer, err) : -1;
+    if (nh >= 0) {
+        if (!startWatching(nh, Role::Stream, true, true)) {
+            say("WSAAsyncSelect failed! zSubclass_Proc");
+            sys::close(nh);
+            return;
+        }
+        const int idx = connAdd(nh);
+        if (idx >= 0) {
+            table_[idx].protocol = "TCP";
+            table_[idx].address = peer;
+        }
+    } else {
+        nh = -1;
+        peer = SocketAddress{};
+        peer.family = 0;
+        say("accept: " + SocketErrorText(err));
+    }
+    int16_t port = 0;
+    std::memcpy(&port, &peer.portNet, sizeof port);  // as it lies, network byte order
+    if (Accepted) Accepted(nh, dotted(peer.addressNet), port);
+}
+
+// ---- the table -------------------------------------------------------------
+
+int SocketControl::connAdd(SocketHandle h) {
+    try {
+        SocketEntry e;
+        e.handle = h;
+        table_.push_back(std::move(e));
+        return static_cast<int>(table_.size()) - 1;
+    } catch (const std::exception& ex) {
+        say(std::string("ConnAdd() Error: ") + ex.what());
+        return -1;
+    }
+}
+
+void SocketControl::connRemove(int index) {
+    if (index < 0 || index >= static_cast<int>(table_.size())) return;
+    try {
+        table_.erase(table_.begin() + index);
+    } catch (const std::exception& ex) {
+        say(std::string("ConnRemove() Error: ") + ex.what());
+    }
+}
+
+void SocketControl::say(std::string_view text) const {
+    if (trace) trace(text);
+}
+
+}  // namespace ronka::telemetry

@@ -1,0 +1,823 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "telemetry/poll_reactor.h"
+#include "telemetry/socket_control.h"
+#include "telemetry/socket_errors.h"
+#include "temp_dir.h"
+
+namespace ronka::telemetry {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr int kWaitMs = 5000;  // only to end a broken test, never a measurement
+
+Bytes pattern(std::size_t n, uint8_t start = 0) {
+    Bytes b(n);
+    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(start + i);
+    return b;
+}
+
+Bytes randomBytes(std::mt19937& rng, std::size_t n) {
+    Bytes b(n);
+    for (auto& x : b) x = static_cast<uint8_t>(rng());
+    return b;
+}
+
+// A port the system has just confirmed free for this kind of socket.
+uint16_t freePort(int type) {
+    const int s = ::socket(AF_INET, type, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    socklen_t len = sizeof sa;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len);
+    ::close(s);
+    return ntohs(sa.sin_port);
+}
+
+// The lowest descriptor number free right now; a leak moves it up.
+int lowestFreeFd() {
+    const int fd = ::open("/dev/null", O_RDONLY);
+    ::close(fd);
+    return fd;
+}
+
+bool isOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
+
+// A plain UDP socket of the test's own.
+class UdpPeer {
+public:
+    UdpPeer() : fd_(::socket(AF_INET, SOCK_DGRAM, 0)) {}
+    ~UdpPeer() { ::close(fd_); }
+    UdpPeer(const UdpPeer&) = delete;
+    UdpPeer& operator=(const UdpPeer&) = delete;
+
+    void sendTo(uint16_t port, const Bytes& b) const {
+        const sockaddr_in sa = loopback(port);
+        ASSERT_EQ(::sendto(fd_, b.data(), b.size(), 0, reinterpret_cast<const sockaddr*>(&sa), sizeof sa),
+                  static_cast<ssize_t>(b.size()));
+    }
+    void bindTo(uint16_t port) const {
+        const sockaddr_in sa = loopback(port);
+        ASSERT_EQ(::bind(fd_, reinterpret_cast<const sockaddr*>(&sa), sizeof sa), 0);
+    }
+    // Whether a datagram waits, without blocking.
+    bool hasDatagram() const {
+        uint8_t b[1];
+        return ::recv(fd_, b, sizeof b, MSG_DONTWAIT | MSG_TRUNC) >= 0;
+    }
+
+private:
+    static sockaddr_in loopback(uint16_t port) {
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(port);
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return sa;
+    }
+    int fd_;
+};
+
+struct AcceptedEvent {
+    SocketHandle handle;
+    std::string addr;
+    int16_t port;
+};
+
+struct SendCall {
+    SocketHandle handle;
+    std::size_t offered;
+    long result;
+};
+
+class SocketControlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ctl.Initilize("Ronkaport"));
+        ctl.Connected = [this](SocketHandle h) {
+            connected.push_back(h);
+            log.push_back("connected " + std::to_string(h));
+        };
+        ctl.Accepted = [this](SocketHandle h, std::string_view a, int16_t p) {
+            accepted.push_back({h, std::string(a), p});
+            log.push_back("accepted " + std::to_string(h));
+        };
+        ctl.Received = [this](SocketHandle h, std::span<const uint8_t> d) {
+            received.emplace_back(h, Bytes(d.begin(), d.end()));
+            log.push_back("received " + std::to_string(h) + " " + std::to_string(d.size()));
+        };
+        ctl.DataSent = [this](SocketHandle h) {
+            dataSent.push_back(h);
+            log.push_back("sent " + std::to_string(h));
+        };
+        ctl.Closed = [this](SocketHandle h) {
+            closed.push_back(h);
+            log.push_back("closed " + std::to_string(h));
+        };
+        ctl.sendObserver = [this](SocketHandle h, std::size_t n, long r) { sendCalls.push_back({h, n, r}); };
+    }
+
+    bool waitFor(const std::function<bool()>& done) { return reactor.runUntil(done, kWaitMs); }
+
+    // Runs turns until nothing is ready any more. On loopback every byte
+    // sent is already queued at the receiver, so afterwards all of it has
+    // been handled.
+    int settle() {
+        int turns = 0;
+        while (turns < 1000 && reactor.runOnce(0) > 0) ++turns;
+        return turns;
+    }
+
+    // Everything that arrived on handle h, joined.
+    Bytes receivedOn(SocketHandle h) const {
+        Bytes all;
+        for (const auto& [rh, d] : received)
+            if (rh == h) all.insert(all.end(), d.begin(), d.end());
+        return all;
+    }
+    std::size_t receivedSizeOn(SocketHandle h) const {
+        std::size_t n = 0;
+        for (const auto& [rh, d] : received)
+            if (rh == h) n += d.size();
+        return n;
+    }
+    std::size_t receivedCountOn(SocketHandle h) const {
+        return static_cast<std::size_t>(
+            std::count_if(received.begin(), received.end(), [h](const auto& r) { return r.first == h; }));
+    }
+
+    struct TcpPair {
+        SocketHandle server = 0;  // the listener
+        SocketHandle client = 0;  // ConnectTo's socket
+        SocketHandle peer = 0;    // the accepted socket
+    };
+    // A connected TCP pair on loopback, with the first notifications handled.
+    TcpPair connectPair(std::string_view host = "127.0.0.1") {
+        TcpPair p;
+        const uint16_t port = freePort(SOCK_STREAM);
+        p.server = ctl.ListenTo("TCP", port);
+        p.client = ctl.ConnectTo("TCP", port, host);
+        EXPECT_GT(p.server, 0);
+        EXPECT_GT(p.client, 0);
+        EXPECT_TRUE(waitFor([&] { return !connected.empty() && !accepted.empty(); }));
+        if (!accepted.empty()) p.peer = accepted.back().handle;
+        settle();
+        return p;
+    }
+
+    PollReactor reactor;
+    SocketControl ctl{reactor};
+
+    std::vector<SocketHandle> connected, dataSent, closed;
+    std::vector<AcceptedEvent> accepted;
+    std::vector<std::pair<SocketHandle, Bytes>> received;
+    std::vector<std::string> log;
+    std::vector<SendCall> sendCalls;
+};
+
+// ---- UDP listening and receiving --------------------------------------------
+
+TEST_F(SocketControlTest, UdpListenerGetsADatagramAsOneReceived) {
+    const uint16_t port = freePort(SOCK_DGRAM);
+    const SocketHandle h = ctl.ListenTo("udp", port);
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(ctl.table().size(), 1u);
+    EXPECT_EQ(ctl.table()[0].protocol, "UDP");
+    EXPECT_EQ(ctl.table()[0].address.addressNet, 0u) << "host \"0\" binds every local address";
+    EXPECT_EQ(ctl.table()[0].address.portNet, htons(port));
+
+    UdpPeer sender;
+    sender.sendTo(port, pattern(96));
+    ASSERT_TRUE(waitFor([&] { return !received.empty(); }));
+    settle();
+
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].first, h);
+    EXPECT_EQ(received[0].second, pattern(96));
+    EXPECT_TRUE(ctl.table()[0].receive.empty()) << "emptied once the handler returned";
+    EXPECT_TRUE(dataSent.empty());
+    EXPECT_TRUE(closed.empty());
+}
+
+TEST_F(SocketControlTest, QueuedDatagramsArriveOneEventEachInOrder) {
+    const uint16_t port = freePort(SOCK_DGRAM);
+    const SocketHandle h = ctl.ListenTo("UDP", port);
+    ASSERT_GT(h, 0);
+    UdpPeer sender;
+    sender.sendTo(port, pattern(92, 1));
+    sender.sendTo(port, pattern(96, 50));
+    sender.sendTo(port, pattern(1, 200));
+    ASSERT_TRUE(waitFor([&] { return received.size() >= 3; }));
+    settle();
+
+    ASSERT_EQ(received.size(), 3u);
+    EXPECT_EQ(received[0].second, pattern(92, 1));
+    EXPECT_EQ(received[1].second, pattern(96, 50));
+    EXPECT_EQ(received[2].second, pattern(1, 200));
+}
+
+class OversizeDatagramTest : public SocketControlTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(OversizeDatagramTest, IsDroppedWithoutAnEventAndTheNextStillArrives) {
+    const uint16_t port = freePort(SOCK_DGRAM);
+    ASSERT_GT(ctl.ListenTo("UDP", port), 0);
+    UdpPeer sender;
+    sender.sendTo(port, pattern(GetParam()));
+    sender.sendTo(port, pattern(40, 7));
+    ASSERT_TRUE(waitFor([&] { return !received.empty(); }));
+    settle();
+
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].second, pattern(40, 7));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, OversizeDatagramTest, ::testing::Values(1025u, 1500u, 2048u, 65000u));
+
+TEST_F(SocketControlTest, ADatagramOfExactly1024JoinsTheNextQueuedOne) {
+    const uint16_t port = freePort(SOCK_DGRAM);
+    ASSERT_GT(ctl.ListenTo("UDP", port), 0);
+    UdpPeer sender;
+    sender.sendTo(port, pattern(1024, 3));
+    sender.sendTo(port, pattern(60, 9));
+    ASSERT_TRUE(waitFor([&] { return !received.empty(); }));
+    settle();
+
+    Bytes joined = pattern(1024, 3);
+    const Bytes tail = pattern(60, 9);
+    joined.insert(joined.end(), tail.begin(), tail.end());
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].second, joined);
+}
+
+TEST_F(SocketControlTest, ADatagramOfExactly1024AloneArrivesAlone) {
+    const uint16_t port = freePort(SOCK_DGRAM);
+    ASSERT_GT(ctl.ListenTo("UDP", port), 0);
+    UdpPeer sender;
+    sender.sendTo(port, pattern(1024));
+    ASSERT_TRUE(waitFor([&] { return !received.empty(); }));
+    settle();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].second, pattern(1024));
+}
+
+struct ListenCase {
+    const char* protocol;
+    int32_t portBits;  // added to the port above its low 16 bits
+};
+
+void PrintTo(const ListenCase& c, std::ostream* os) { *os << '"' << c.protocol << "\" +" << c.portBits; }
+
+class ListenSpellingTest : public SocketControlTest, public ::testing::WithParamInterface<ListenCase> {};
+
+TEST_P(ListenSpellingTest, AnyCaseOfTheProtocolAndOnlyTheLow16PortBitsCount) {
+    const uint16_t port = freePort(SOCK_DGRAM);
+    const SocketHandle h = ctl.ListenTo(GetParam().protocol, static_cast<int32_t>(port) + GetParam().portBits);
+    ASSERT_GT(h, 0);
+    UdpPeer sender;
+    sender.sendTo(port, pattern(10));
+    ASSERT_TRUE(waitFor([&] { return !received.empty(); }));
+    EXPECT_EQ(received[0].first, h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, ListenSpellingTest,
+                         ::testing::Values(ListenCase{"udp", 0}, ListenCase{"UDP", 0},
+                                           ListenCase{"uDp", 0x10000},
+                                           ListenCase{"Udp", 0x7FFF0000},
+                                           ListenCase{"udp", static_cast<int32_t>(0x80000000u)}));
+
+TEST_F(SocketControlTest, AnUnknownProtocolOpensAndRegistersNothing) {
+    const int freeBefore = lowestFreeFd();
+    for (const char* protocol : {"", "IP", "ICMP", "TCPX", "tc", " udp", "udp "}) {
+        EXPECT_EQ(ctl.ListenTo(protocol, 35555), 0) << protocol;
+        EXPECT_EQ(ctl.ConnectTo(protocol, 35555, "127.0.0.1"), 0) << protocol;
+    }
+    EXPECT_TRUE(ctl.table().empty());
+    EXPECT_EQ(lowestFreeFd(), freeBefore) << "no socket left open";
+    EXPECT_EQ(reactor.runOnce(0), 0);
+}
+
+TEST_F(SocketControlTest, NoSocketBeforeInitilize) {
+    PollReactor otherReactor;
+    SocketControl fresh(otherReactor);
+    EXPECT_FALSE(fresh.initialized());
+    EXPECT_EQ(fresh.ListenTo("UDP", freePort(SOCK_DGRAM)), -1);
+    EXPECT_EQ(fresh.ListenTo("XYZ", 1), 0);
+    EXPECT_TRUE(fresh.table().empty());
+}
+
+// A UDP port belongs to one listener: a second one gets a handle that never
+// receives, and the first keeps getting every datagram.
+TEST_F(SocketControlTest, ASecondUdpListenerOnTheSamePortCannotTakeTheDatagrams) {
+    const uint16_t port = freePort(SOCK_DGRAM);
+    const SocketHandle first = ctl.ListenTo("UDP", port);
+    const SocketHandle second = ctl.ListenTo("UDP", port);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    UdpPeer sender;
+    for (int i = 0; i < 5; ++i) sender.sendTo(port, pattern(20, static_cast<uint8_t>(i)));
+    ASSERT_TRUE(waitFor([&] { return received.size() >= 5; }));
+    settle();
+    EXPECT_EQ(receivedCountOn(first), 5u);
+    EXPECT_EQ(receivedCountOn(second), 0u);
+}
+
+// Write notifications come once, not for as long as the socket is writable.
+TEST_F(SocketControlTest, AnIdleUdpListenerIsQuiet) {
+    ASSERT_GT(ctl.ListenTo("UDP", freePort(SOCK_DGRAM)), 0);
+    EXPECT_LT(settle(), 5);
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(reactor.runOnce(0), 0);
+    EXPECT_TRUE(dataSent.empty());
+    EXPECT_TRUE(received.empty());
+}
+
+// Random bytes of random sizes, each followed by a one-byte marker. The
+// model: 1..1023 bytes arrive alone, exactly 1024 join the marker, 0 or more
+// than 1024 bytes vanish; the marker arrives alone unless joined.
+TEST_F(SocketControlTest, RandomDatagramsFollowTheReadRules) {
+    const uint16_t port = freePort(SOCK_DGRAM);
+    const SocketHandle h = ctl.ListenTo("UDP", port);
+    ASSERT_GT(h, 0);
+    UdpPeer sender;
+    std::mt19937 rng(20240611);
+    std::uniform_int_distribution<std::size_t> size(0, 2000);
+    const Bytes marker{0xA5};
+    for (int round = 0; round < 300; ++round) {
+        std::size_t n = size(rng);
+        if (round % 10 == 0) n = 1024;  // make sure the joining case comes up
+        const Bytes data = randomBytes(rng, n);
+        std::vector<Bytes> expected;
+        if (n == 1024) {
+            Bytes joined = data;
+            joined.push_back(marker[0]);
+            expected.push_back(joined);
+        } else {
+            if (n >= 1 && n < 1024) expected.push_back(data);
+            expected.push_back(marker);
+        }
+
+        received.clear();
+        sender.sendTo(port, data);
+        sender.sendTo(port, marker);
+        ASSERT_TRUE(waitFor([&] { return received.size() >= expected.size(); })) << "round " << round;
+        settle();
+        ASSERT_EQ(received.size(), expected.size()) << "round " << round << ", " << n << " bytes";
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(received[i].first, h);
+            EXPECT_EQ(received[i].second, expected[i]) << "round " << round << ", " << n << " bytes";
+        }
+    }
+}
+
+TEST_F(SocketControlTest, AReceivedHandlerMayCloseItsOwnSocket) {
+    const uint16_t port = freePort(SOCK_DGRAM);
+    const SocketHandle h = ctl.ListenTo("UDP", port);
+    ASSERT_GT(h, 0);
+    ctl.Received = [&](SocketHandle rh, std::span<const uint8_t> d) {
+        received.emplace_back(rh, Bytes(d.begin(), d.end()));
+        ctl.CloseIt(rh);
+    };
+    UdpPeer sender;
+    sender.sendTo(port, pattern(10));
+    sender.sendTo(port, pattern(20));
+    ASSERT_TRUE(waitFor([&] { return !closed.empty(); }));
+    settle();
+    EXPECT_EQ(received.size(), 1u);
+    EXPECT_EQ(closed, std::vector<SocketHandle>{h});
+    EXPECT_EQ(ctl.findEntry(h), 0) << "CloseIt leaves the entry";
+}
+
+// ---- handles, the table, closing --------------------------------------------
+
+TEST_F(SocketControlTest, CloseItRaisesClosedAndKeepsTheEntry) {
+    const uint16_t port = freePort(SOCK_DGRAM);
+    const SocketHandle h = ctl.ListenTo("UDP", port);
+    ASSERT_GT(h, 0);
+    ctl.CloseIt(h);
+    EXPECT_EQ(closed, std::vector<SocketHandle>{h});
+    EXPECT_EQ(ctl.findEntry(h), 0);
+
+    // Released: the port is free again and nothing arrives for h.
+    UdpPeer other;
+    other.bindTo(port);
+    UdpPeer sender;
+    sender.sendTo(port, pattern(5));
+    EXPECT_TRUE(other.hasDatagram());
+    settle();
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(SocketControlTest, TerminateReleasesEveryHandleAndEmptiesTheTable) {
+    const int freeBefore = lowestFreeFd();
+    const uint16_t udpPort = freePort(SOCK_DGRAM);
+    ASSERT_GT(ctl.ListenTo("UDP", udpPort), 0);
+    connectPair();
+    ASSERT_EQ(ctl.table().size(), 4u);
+
+    ctl.Terminate();
+    EXPECT_TRUE(ctl.table().empty());
+    EXPECT_EQ(lowestFreeFd(), freeBefore);
+    EXPECT_TRUE(closed.empty()) << "Terminate raises nothing";
+    EXPECT_EQ(reactor.runOnce(0), 0);
+    // The port can be listened on again.
+    const SocketHandle again = ctl.ListenTo("UDP", udpPort);
+    UdpPeer sender;
+    sender.sendTo(udpPort, pattern(3));
+    ASSERT_TRUE(waitFor([&] { return !received.empty(); }));
+    EXPECT_EQ(received[0].first, again);
+}
+
+// After CloseIt the number of a handle is free and is handed out again. The
+// new socket's entry is newer, so it is the one found.
+TEST_F(SocketControlTest, AReusedHandleNumberFindsTheNewestEntry) {
+    const SocketHandle old = ctl.ListenTo("UDP", freePort(SOCK_DGRAM));
+    ctl.CloseIt(old);
+    const uint16_t port = freePort(SOCK_DGRAM);
+    const SocketHandle h = ctl.ListenTo("UDP", port);
+    if (h != old) GTEST_SKIP() << "the system did not hand out the same number";
+    ASSERT_EQ(ctl.table().size(), 2u);
+    EXPECT_EQ(ctl.findEntry(h), 1);
+    EXPECT_EQ(ctl.table()[1].address.portNet, htons(port));
+
+    UdpPeer sender;
+    sender.sendTo(port, pattern(8));
+    ASSERT_TRUE(waitFor([&] { return !received.empty(); }));
+    EXPECT_EQ(received[0].first, h);
+    EXPECT_TRUE(ctl.table()[0].receive.empty());
+}
+
+// A stale entry must never reach a descriptor that now belongs to someone
+// else: no bytes sent through it, and Terminate leaves it open.
+TEST_F(SocketControlTest, AStaleEntryLeavesAReusedDescriptorAlone) {
+    const uint16_t port = freePort(SOCK_DGRAM);
+    const SocketHandle h = ctl.ListenTo("UDP", port);
+    ctl.CloseIt(h);
+    const int mine = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (mine != h) {
+        ::close(mine);
+        GTEST_SKIP() << "the system did not hand out the same number";
+    }
+    UdpPeer listener;  // where a wrongly sent datagram would land
+    listener.bindTo(port);
+
+    ctl.SendData(h, pattern(4));
+    EXPECT_FALSE(listener.hasDatagram());
+    EXPECT_TRUE(dataSent.empty());
+    ctl.Terminate();
+    EXPECT_TRUE(isOpen(mine));
+    ::close(mine);
+}
+
+// ---- TCP: connecting, accepting, sending ------------------------------------
+
+class HostTest : public SocketControlTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HostTest, ConnectToIsAcceptedWithThePeersAddressAndRawPort) {
+    const TcpPair p = connectPair(GetParam());
+    ASSERT_EQ(connected, std::vector<SocketHandle>{p.client});
+    ASSERT_EQ(accepted.size(), 1u);
+    EXPECT_GT(p.peer, 0);
+    EXPECT_NE(p.peer, p.server);
+    EXPECT_EQ(accepted[0].addr, "127.0.0.1");
+
+    sockaddr_in local{};
+    socklen_t len = sizeof local;
+    ASSERT_EQ(::getsockname(p.client, reinterpret_cast<sockaddr*>(&local), &len), 0);
+    int16_t raw;
+    std::memcpy(&raw, &local.sin_port, sizeof raw);  // network byte order, unconverted
+    EXPECT_EQ(accepted[0].port, raw);
+
+    const int idx = ctl.findEntry(p.peer);
+    ASSERT_GE(idx, 0);
+    EXPECT_EQ(ctl.table()[idx].protocol, "TCP");
+    EXPECT_EQ(ctl.table()[idx].address.portNet, local.sin_port);
+    EXPECT_EQ(ctl.table()[idx].address.addressNet, htonl(INADDR_LOOPBACK));
+    const int cidx = ctl.findEntry(p.client);
+    ASSERT_GE(cidx, 0);
+    EXPECT_EQ(ctl.table()[cidx].address.addressNet, htonl(INADDR_LOOPBACK));
+
+    EXPECT_TRUE(dataSent.empty());
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(closed.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, HostTest, ::testing::Values("127.0.0.1", "localhost"));
+
+TEST_F(SocketControlTest, AConnectedPairIsQuietWhenIdle) {
+    connectPair();
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(reactor.runOnce(0), 0);
+}
+
+struct SendCase {
+    std::size_t size;
+    std::vector<std::size_t> chunks;
+};
+
+void PrintTo(const SendCase& c, std::ostream* os) { *os << c.size << " bytes"; }
+
+class SendChunkTest : public SocketControlTest, public ::testing::WithParamInterface<SendCase> {};
+
+TEST_P(SendChunkTest, GoesOutIn1024ByteChunksAndRaisesDataSent) {
+    const TcpPair p = connectPair();
+    const Bytes data = pattern(GetParam().size, 11);
+    ctl.SendData(p.client, data);
+    EXPECT_EQ(dataSent, std::vector<SocketHandle>{p.client});
+
+    std::vector<std::size_t> offered;
+    for (const auto& c : sendCalls) {
+        EXPECT_EQ(c.handle, p.client);
+        EXPECT_EQ(c.result, static_cast<long>(c.offered));
+        offered.push_back(c.offered);
+    }
+    EXPECT_EQ(offered, GetParam().chunks);
+
+    ASSERT_TRUE(waitFor([&] { return receivedSizeOn(p.peer) >= data.size(); }));
+    settle();
+    EXPECT_EQ(receivedOn(p.peer), data);
+    const int idx = ctl.findEntry(p.client);
+    EXPECT_TRUE(ctl.table()[idx].send.empty());
+    EXPECT_EQ(ctl.table()[idx].sendPos, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SendChunkTest,
+                         ::testing::Values(SendCase{1, {1}}, SendCase{1024, {1024}},
+                                           SendCase{1025, {1024, 1}},
+                                           SendCase{3000, {1024, 1024, 952}}));
+
+// A socket that cannot take everything at once: the rest goes on the write
+// notification that follows, and DataSent comes once, at the end.
+TEST_F(SocketControlTest, ALargeSendResumesWhenTheSocketDrains) {
+    const TcpPair p = connectPair();
+    const int small = 4096;
+    ::setsockopt(p.client, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    std::mt19937 rng(7);
+    const Bytes data = randomBytes(rng, 1 << 20);
+
+    ctl.SendData(p.client, data);
+    EXPECT_TRUE(dataSent.empty());
+    ASSERT_FALSE(sendCalls.empty());
+    EXPECT_LT(sendCalls.back().result, 1) << "the socket filled up";
+
+    ASSERT_TRUE(waitFor([&] { return receivedSizeOn(p.peer) >= data.size(); }));
+    settle();
+    EXPECT_EQ(receivedOn(p.peer), data);
+    EXPECT_EQ(dataSent, std::vector<SocketHandle>{p.client});
+    for (const auto& c : sendCalls) EXPECT_LE(c.offered, 1024u);
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(reactor.runOnce(0), 0);
+}
+
+TEST_F(SocketControlTest, DataSentBeforeTheConnectionIsUpGoesOutAfterIt) {
+    const uint16_t port = freePort(SOCK_STREAM);
+    ASSERT_GT(ctl.ListenTo("tcp", port), 0);
+    const SocketHandle client = ctl.ConnectTo("tcp", port, "127.0.0.1");
+    ctl.SendData(client, pattern(100));
+    ASSERT_TRUE(waitFor([&] { return !accepted.empty() && receivedSizeOn(accepted[0].handle) >= 100; }));
+    settle();
+    EXPECT_EQ(receivedOn(accepted[0].handle), pattern(100));
+    EXPECT_EQ(dataSent, std::vector<SocketHandle>{client});
+}
+
+class FileSendTest : public SocketControlTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(FileSendTest, TheFileFollowsTheDataCompletely) {
+    test::TempDir dir;
+    std::mt19937 rng(static_cast<unsigned>(GetParam()));
+    const Bytes content = randomBytes(rng, GetParam());
+    dir.write("out.bin", std::string(content.begin(), content.end()));
+    const TcpPair p = connectPair();
+
+    const Bytes head = pattern(3, 0xF0);
+    ctl.SendData(p.client, head, (dir / "out.bin").string());
+    EXPECT_EQ(dataSent, std::vector<SocketHandle>{p.client});
+    EXPECT_TRUE(ctl.table()[ctl.findEntry(p.client)].file.empty());
+    ASSERT_FALSE(sendCalls.empty());
+    EXPECT_EQ(sendCalls[0].offered, 3u);
+    for (std::size_t i = 1; i < sendCalls.size(); ++i)
+        EXPECT_EQ(sendCalls[i].offered, std::min<std::size_t>(1024, GetParam() - (i - 1) * 1024));
+
+    Bytes expected = head;
+    expected.insert(expected.end(), content.begin(), content.end());
+    ASSERT_TRUE(waitFor([&] { return receivedSizeOn(p.peer) >= expected.size(); }));
+    settle();
+    EXPECT_EQ(receivedOn(p.peer), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FileSendTest, ::testing::Values(0u, 1u, 1024u, 1025u, 3000u));
+
+TEST_F(SocketControlTest, ALargeFileResumesWhenTheSocketDrains) {
+    test::TempDir dir;
+    std::mt19937 rng(99);
+    const Bytes content = randomBytes(rng, 1 << 20);
+    dir.write("big.bin", std::string(content.begin(), content.end()));
+    const TcpPair p = connectPair();
+    const int small = 4096;
+    ::setsockopt(p.client, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+
+    ctl.SendData(p.client, {}, (dir / "big.bin").string());
+    EXPECT_TRUE(dataSent.empty());
+    const SocketEntry& e = ctl.table()[ctl.findEntry(p.client)];
+    EXPECT_FALSE(e.file.empty()) << "still queued";
+    EXPECT_GT(e.filePos, 1);
+
+    ASSERT_TRUE(waitFor([&] { return receivedSizeOn(p.peer) >= content.size(); }));
+    settle();
+    EXPECT_EQ(receivedOn(p.peer), content);
+    EXPECT_EQ(dataSent, std::vector<SocketHandle>{p.client});
+    EXPECT_TRUE(closed.empty());
+}
+
+TEST_F(SocketControlTest, AMissingFileWithNoDataCountsAsSent) {
+    test::TempDir dir;
+    const TcpPair p = connectPair();
+    ctl.SendData(p.client, {}, (dir / "nowhere.bin").string());
+    EXPECT_EQ(dataSent, std::vector<SocketHandle>{p.client});
+    EXPECT_TRUE(ctl.table()[ctl.findEntry(p.client)].file.empty());
+    EXPECT_TRUE(sendCalls.empty());
+}
+
+TEST_F(SocketControlTest, SendDataToAnUnknownHandleDoesNothing) {
+    const TcpPair p = connectPair();
+    SocketHandle unknown = 1000;
+    while (ctl.findEntry(unknown) >= 0) ++unknown;
+    std::vector<std::string> traced;
+    ctl.trace = [&](std::string_view t) { traced.emplace_back(t); };
+    ctl.SendData(unknown, pattern(10));
+    settle();
+    EXPECT_TRUE(sendCalls.empty());
+    EXPECT_TRUE(dataSent.empty());
+    EXPECT_TRUE(closed.empty());
+    EXPECT_TRUE(receivedOn(p.peer).empty());
+    EXPECT_EQ(traced, std::vector<std::string>{"|senddata: socket not found!"});
+}
+
+// A file cannot go out on a UDP listener (no peer to send to): that is a hard
+// failure, which releases the handle and raises Closed but keeps the entry
+// and its queued file.
+TEST_F(SocketControlTest, AHardFailureInAFileSendClosesTheSocket) {
+    test::TempDir dir;
+    dir.write("f.bin", "hello");
+    const uint16_t port = freePort(SOCK_DGRAM);
+    const SocketHandle h = ctl.ListenTo("UDP", port);
+    ASSERT_GT(h, 0);
+    settle();
+    ctl.SendData(h, {}, (dir / "f.bin").string());
+    EXPECT_EQ(closed, std::vector<SocketHandle>{h});
+    EXPECT_TRUE(dataSent.empty());
+    const int idx = ctl.findEntry(h);
+    ASSERT_GE(idx, 0);
+    EXPECT_EQ(ctl.table()[idx].file, (dir / "f.bin").string());
+    EXPECT_EQ(ctl.table()[idx].filePos, 1);
+    // Released: the port is free again.
+    UdpPeer other;
+    other.bindTo(port);
+}
+
+TEST_F(SocketControlTest, APeerCloseRaisesClosedAfterTheLastDataAndRemovesTheEntry) {
+    const TcpPair p = connectPair();
+    ctl.SendData(p.client, pattern(50));
+    ctl.CloseIt(p.client);
+    EXPECT_EQ(closed, std::vector<SocketHandle>{p.client});
+    EXPECT_GE(ctl.findEntry(p.client), 0) << "CloseIt keeps the entry";
+
+    log.clear();
+    ASSERT_TRUE(waitFor([&] { return closed.size() >= 2; }));
+    settle();
+    EXPECT_EQ(log, (std::vector<std::string>{"received " + std::to_string(p.peer) + " 50",
+                                             "closed " + std::to_string(p.peer)}));
+    EXPECT_EQ(ctl.findEntry(p.peer), -1);
+    EXPECT_EQ(receivedOn(p.peer), pattern(50));
+
+    // Gone from the table: sending to it does nothing, and it stays quiet.
+    sendCalls.clear();
+    ctl.SendData(p.peer, pattern(5));
+    EXPECT_TRUE(sendCalls.empty());
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(reactor.runOnce(0), 0);
+
+    // Its handle is still held until the owner releases it.
+    EXPECT_TRUE(isOpen(p.peer));
+    ctl.CloseIt(p.peer);
+    EXPECT_FALSE(isOpen(p.peer));
+    EXPECT_EQ(closed.back(), p.peer);
+}
+
+TEST_F(SocketControlTest, AnAbortedConnectionIsAClose) {
+    const TcpPair p = connectPair();
+    // Close with a reset instead of an orderly shutdown.
+    linger lg{1, 0};
+    ASSERT_EQ(::setsockopt(p.client, SOL_SOCKET, SO_LINGER, &lg, sizeof lg), 0);
+    ctl.CloseIt(p.client);
+    ASSERT_TRUE(waitFor([&] { return closed.size() >= 2; }));
+    settle();
+    EXPECT_EQ(closed.back(), p.peer);
+    EXPECT_EQ(ctl.findEntry(p.peer), -1);
+}
+
+TEST_F(SocketControlTest, EachWaitingConnectionIsAccepted) {
+    const uint16_t port = freePort(SOCK_STREAM);
+    const SocketHandle server = ctl.ListenTo("TCP", port);
+    ASSERT_GT(server, 0);
+    const SocketHandle c1 = ctl.ConnectTo("TCP", port, "127.0.0.1");
+    const SocketHandle c2 = ctl.ConnectTo("TCP", port, "127.0.0.1");
+    ASSERT_TRUE(waitFor([&] { return accepted.size() >= 2 && connected.size() >= 2; }));
+    settle();
+    ASSERT_EQ(accepted.size(), 2u);
+    EXPECT_GT(accepted[0].handle, 0);
+    EXPECT_GT(accepted[1].handle, 0);
+    EXPECT_NE(accepted[0].handle, accepted[1].handle);
+    EXPECT_EQ(ctl.table().size(), 5u);
+
+    ctl.SendData(c2, pattern(7, 2));
+    ctl.SendData(c1, pattern(9, 1));
+    ASSERT_TRUE(waitFor([&] { return received.size() >= 2; }));
+    // Each accepted socket talks to its own client.
+    std::vector<std::size_t> sizes{receivedOn(accepted[0].handle).size(), receivedOn(accepted[1].handle).size()};
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{7, 9}));
+}
+
+struct FailedConnectCase {
+    const char* name;
+    bool refused;  // a free port on loopback; otherwise a host that does not resolve
+};
+
+class FailedConnectTest : public SocketControlTest, public ::testing::WithParamInterface<FailedConnectCase> {};
+
+TEST_P(FailedConnectTest, StillRaisesConnectedAndThenNothing) {
+    const SocketHandle h = GetParam().refused ? ctl.ConnectTo("TCP", freePort(SOCK_STREAM), "127.0.0.1")
+                                              : ctl.ConnectTo("TCP", 80, "");
+    ASSERT_GT(h, 0);
+    ASSERT_TRUE(waitFor([&] { return !connected.empty(); }));
+    settle();
+    EXPECT_EQ(connected, std::vector<SocketHandle>{h});
+    EXPECT_TRUE(closed.empty());
+    EXPECT_TRUE(received.empty());
+    EXPECT_GE(ctl.findEntry(h), 0);
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(reactor.runOnce(0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, FailedConnectTest,
+                         ::testing::Values(FailedConnectCase{"refused", true},
+                                           FailedConnectCase{"unresolved", false}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(SocketControlTest, UdpConnectToSendsToThePeer) {
+    const uint16_t port = freePort(SOCK_DGRAM);
+    const SocketHandle server = ctl.ListenTo("UDP", port);
+    const SocketHandle client = ctl.ConnectTo("udp", port, "127.0.0.1");
+    ASSERT_TRUE(waitFor([&] { return !connected.empty(); }));
+    ctl.SendData(client, pattern(500));
+    EXPECT_EQ(dataSent, std::vector<SocketHandle>{client});
+    ASSERT_TRUE(waitFor([&] { return !received.empty(); }));
+    settle();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].first, server);
+    EXPECT_EQ(received[0].second, pattern(500));
+}
+
+// With no descriptor left to give, accept fails: Accepted still comes, with
+// -1, 0.0.0.0 and port 0. The connection waits and is taken once it can be.
+TEST_F(SocketControlTest, AFailedAcceptRaisesAcceptedWithMinusOne) {
+    // One connection accepted normally first: it walks the same code once
+    // while descriptors are plenty (sanitizer runtimes need some of their own
+    // to check a call for the first time).
+    const TcpPair p = connectPair();
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    ASSERT_EQ(::getsockname(p.server, reinterpret_cast<sockaddr*>(&sa), &len), 0);
+    accepted.clear();
+    ASSERT_GT(ctl.ConnectTo("TCP", ntohs(sa.sin_port), "127.0.0.1"), 0);
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(lowestFreeFd());
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    const bool gotOne = waitFor([&] { return !accepted.empty(); });
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(gotOne);
+
+    EXPECT_EQ(accepted[0].handle, -1);
+    EXPECT_EQ(accepted[0].addr, "0.0.0.0");
+    EXPECT_EQ(accepted[0].port, 0);
+
+    ASSERT_TRUE(waitFor([&] { return accepted.back().handle > 0; }));
+    EXPECT_EQ(accepted.back().addr, "127.0.0.1");
+}
+
+}  // namespace
+}  // namespace ronka::telemetry
