@@ -1,0 +1,104 @@
+#pragma once
+// The OpenAL Soft devices the sound library mixes into.
+//
+//  - Output: the system's default device. OpenAL Soft's own thread mixes and
+//    feeds it. We ask for 44100 Hz and a 10 ms update (ALC_REFRESH 100);
+//    OpenAL Soft 1.19 takes the period from its configuration instead of
+//    ALC_REFRESH, so the build also places an alsoft.conf beside the program
+//    (441-frame periods, rounded up to 444 by OpenAL Soft, three of them:
+//    10 ms updates, 30 ms of buffer).
+//  - Null output: when no output device can be opened (a machine without
+//    sound hardware; Debian's OpenAL Soft offers no usable null backend), a
+//    loopback device that a small thread of ours pulls at real-time pace and
+//    throws away. Sounds advance with the clock exactly as they would on a
+//    sound card, so one-shots end on time.
+//  - Loopback: renders on demand into the caller's memory, 32-bit float
+//    stereo at the chosen rate, deterministically (tests, the render tool).
+//
+// Every device mixes through OpenAL Soft's output limiter, so a loud mix is
+// compressed instead of clipping hard.
+
+#include <AL/alc.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ronka::audio {
+
+enum class OutputKind { Device, NullOutput, Loopback };
+
+struct OutputInfo {
+    OutputKind kind = OutputKind::Loopback;
+    std::string name;        // the device's name, "null output" or "loopback"
+    int sampleRate = 0;      // mixer rate in Hz
+    int updateFrames = 0;    // frames the mixer renders per update (on a device, as
+                             // far as its refresh rate, a whole number, tells)
+    int64_t latencyNs = 0;   // output latency the device reports (0 if unknown)
+};
+
+class OpenALDevice {
+public:
+    static constexpr int kDefaultRate = 44100;
+    static constexpr int kRefreshHz = 100;  // updates per second we ask for
+    static constexpr int kMinRate = 8000;
+    static constexpr int kMaxRate = 192000;
+
+    // The named output device (empty: the system's default); the null output
+    // when it cannot be opened. Returns null only when OpenAL Soft cannot even
+    // make a loopback device.
+    static std::unique_ptr<OpenALDevice> openOutput(const std::string& deviceName = {},
+                                                    std::string* error = nullptr);
+    static std::unique_ptr<OpenALDevice> openNullOutput(int sampleRate = kDefaultRate, std::string* error = nullptr);
+    static std::unique_ptr<OpenALDevice> openLoopback(int sampleRate = kDefaultRate, std::string* error = nullptr);
+
+    ~OpenALDevice();
+    OpenALDevice(const OpenALDevice&) = delete;
+    OpenALDevice& operator=(const OpenALDevice&) = delete;
+
+    OutputKind kind() const { return kind_; }
+    int sampleRate() const { return sampleRate_; }
+    OutputInfo info() const;
+    bool hasFloatBuffers() const { return floatBuffers_; }
+
+    // Makes the device's context current for the calling thread (OpenAL
+    // Soft's thread-local contexts, so several devices can live side by side).
+    void makeCurrent() const;
+
+    // Mixer rate (8000..192000 Hz). Sources and buffers are kept.
+    bool setSampleRate(int rate);
+
+    // Loopback only: mixes frames stereo frames into out (interleaved left,
+    // right). The 16-bit form rounds to nearest and saturates. Returns false
+    // on other kinds of device.
+    bool render(float* out, int frames);
+    bool render(int16_t* out, int frames);
+
+private:
+    OpenALDevice(OutputKind kind, ALCdevice* device, ALCcontext* context, int sampleRate);
+    static std::unique_ptr<OpenALDevice> openLoopbackKind(OutputKind kind, int sampleRate, std::string* error);
+
+    void startPump();
+    void stopPump();
+    void pump();
+
+    OutputKind kind_;
+    ALCdevice* device_ = nullptr;
+    ALCcontext* context_ = nullptr;
+    int sampleRate_ = kDefaultRate;
+    bool floatBuffers_ = false;
+    std::vector<float> scratch_;  // 16-bit rendering goes through float
+
+    // Null output pump.
+    std::thread pumpThread_;
+    std::mutex pumpMutex_;
+    std::condition_variable pumpWake_;
+    bool pumpStop_ = false;
+};
+
+}  // namespace ronka::audio
