@@ -1,0 +1,76 @@
+#pragma once
+// Whole-signal helpers: levels, fades, mixing, saturation.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+#include <vector>
+
+#include "dsp/loop.h"
+
+namespace ronka::synth {
+
+inline double peakOf(const Signal& x) {
+    double p = 0.0;
+    for (double v : x) p = std::max(p, std::abs(v));
+    return p;
+}
+
+inline double rmsOf(const Signal& x) {
+    double s = 0.0;
+    for (double v : x) s += v * v;
+    return x.empty() ? 0.0 : std::sqrt(s / static_cast<double>(x.size()));
+}
+
+inline double dbToGain(double db) { return std::pow(10.0, db / 20.0); }
+
+inline void scale(Signal& x, double g) {
+    for (double& v : x) v *= g;
+}
+
+// Scales so that the largest sample sits at `db` dB below full scale.
+inline void normalizePeak(Signal& x, double db) {
+    const double p = peakOf(x);
+    if (p > 0) scale(x, dbToGain(db) / p);
+}
+
+// Scales several signals by one gain so that the loudest peak of them all
+// sits at `db` (keeps their balance, as for the channels of a stereo file).
+inline void normalizePeak(std::vector<Signal>& xs, double db) {
+    double p = 0.0;
+    for (const Signal& x : xs) p = std::max(p, peakOf(x));
+    if (p > 0)
+        for (Signal& x : xs) scale(x, dbToGain(db) / p);
+}
+
+// Raised-cosine fades at the ends of a one-shot.
+inline void fadeEnds(Signal& x, double inSeconds, double outSeconds, double fs = 44100.0) {
+    const std::size_t n = x.size();
+    const auto fin = std::min(n, static_cast<std::size_t>(inSeconds * fs));
+    const auto fout = std::min(n, static_cast<std::size_t>(outSeconds * fs));
+    for (std::size_t i = 0; i < fin; ++i)
+        x[i] *= 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) / static_cast<double>(fin));
+    for (std::size_t i = 0; i < fout; ++i)
+        x[n - 1 - i] *= 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) / static_cast<double>(fout));
+}
+
+// Soft saturation normalised so that full scale stays full scale.
+inline void saturate(Signal& x, double drive) {
+    if (drive <= 0) return;
+    const double p = peakOf(x);
+    if (p <= 0) return;
+    const double k = std::tanh(drive);
+    for (double& v : x) v = std::tanh(drive * v / p) / k * p;
+}
+
+inline void mixInto(Signal& dst, const Signal& src, double gain = 1.0) {
+    const std::size_t n = std::min(dst.size(), src.size());
+    for (std::size_t i = 0; i < n; ++i) dst[i] += gain * src[i];
+}
+
+inline std::size_t samplesOf(double seconds, double fs = 44100.0) {
+    return static_cast<std::size_t>(std::lround(seconds * fs));
+}
+
+}  // namespace ronka::synth
