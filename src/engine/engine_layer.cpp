@@ -1,0 +1,75 @@
+#include "core/number.h"
+#include "engine/layers.h"
+#include "engine/mixing.h"
+
+namespace ronka::engine {
+
+namespace {
+
+namespace slot = soundset::slot;
+
+// One throttle group: its buffers in band order and where its offsets sit
+// in the set (band_vol / band_freq index of the very low band).
+struct Group {
+    std::array<int, 4> slots;
+    int firstSetIndex;
+    int32_t threshold;
+};
+
+constexpr Group kOffGroup{{slot::off_verylow, slot::off_low, slot::off_mid, slot::off_high}, 5, -3000};
+constexpr Group kOnGroup{{slot::on_verylow, slot::on_low, slot::on_mid, slot::on_high}, 1, -3500};
+
+void driveGroup(audio::SoundLibrary& lib, const EngineState& st, const Group& g,
+                const std::array<int32_t, 4>& levels, int32_t pitch, float rpm) {
+    const auto& rec = st.record;
+    if (rpm > 950.0f) {
+        for (int b = 0; b < 4; ++b) {
+            const int k = g.firstSetIndex + b;
+            const int32_t level = levels[static_cast<std::size_t>(b)];
+            driveLoop(lib, st.slot(g.slots[static_cast<std::size_t>(b)]), level, g.threshold,
+                      total(pitch, rec.band_freq(k)), total(level, st.master_vol, rec.band_vol(k)));
+        }
+        return;
+    }
+    // At idle and below the note fades two hundredths of a decibel per rpm,
+    // and keeps the pitch of the last datagram above idle: nothing is
+    // stopped or re-pitched, so a stalling engine dies away instead of
+    // sliding down in pitch.
+    const int32_t fade = toInt32(2.0 * (950.0 - static_cast<double>(rpm)));
+    for (int b = 0; b < 4; ++b) {
+        const int k = g.firstSetIndex + b;
+        lib.dsSetVolume(st.slot(g.slots[static_cast<std::size_t>(b)]),
+                        total(levels[static_cast<std::size_t>(b)], -static_cast<double>(fade), st.master_vol,
+                              rec.band_vol(k)));
+    }
+}
+
+}  // namespace
+
+int32_t engineLayer(audio::SoundLibrary& lib, const EngineState& st, const OutGaugePacket& p) {
+    const auto& rec = st.record;
+    const double rpm = p.rpm;
+    const int32_t pitch = toInt32(rpm * static_cast<double>(rec.gbl_range()) + rec.gbl_freq_offset());
+
+    std::array<int32_t, 4> off;
+    if (p.throttle > 0.95f) {
+        off.fill(kSilent);
+    } else {
+        const int32_t base = toInt32(p.throttle * -1200.0);
+        off = bandLevels(rpm, base, rec.rpm_off(1), rec.rpm_off(2), rec.rpm_off(3));
+    }
+    driveGroup(lib, st, kOffGroup, off, pitch, p.rpm);
+
+    int32_t onBase = 0;
+    std::array<int32_t, 4> on;
+    if (p.throttle < 0.09f) {
+        on.fill(kSilent);
+    } else {
+        onBase = toInt32((p.throttle - 1.0) * 1200.0);
+        on = bandLevels(rpm, onBase, rec.rpm_on(1), rec.rpm_on(2), rec.rpm_on(3));
+    }
+    driveGroup(lib, st, kOnGroup, on, pitch, p.rpm);
+    return onBase;
+}
+
+}  // namespace ronka::engine

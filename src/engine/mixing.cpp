@@ -1,0 +1,37 @@
+#include "engine/mixing.h"
+
+#include "engine/engine_state.h"
+
+namespace ronka::engine {
+
+std::array<int32_t, 4> bandLevels(double r, int32_t base, int32_t p1, int32_t p2, int32_t p3) {
+    const double b = base;
+    if (r < p1) return {base, toInt32(b - (p1 - r)), kSilent, kSilent};
+    if (r < p2) return {toInt32(b - (r - p1)), base, toInt32(b - (p2 - r)), kSilent};
+    if (r < p3) return {kSilent, toInt32(b - (r - p2)), base, toInt32(b - (p3 - r))};
+    return {kSilent, kSilent, toInt32(b - (r - p3)), base};
+}
+
+std::array<int32_t, 2> pairLevels(double x, double base, double split, double perUnit) {
+    if (x < split) return {toInt32(base), toInt32(base - (split - x) * perUnit)};
+    return {toInt32(base - (x - split) * perUnit), toInt32(base)};
+}
+
+void driveLoop(audio::SoundLibrary& lib, audio::SoundBuffer buffer, int32_t level, int32_t threshold,
+               int32_t rate, int32_t volume) {
+    if (level < threshold) {
+        if (lib.dsIsPlaying(buffer)) lib.dsStop(buffer);
+        return;
+    }
+    if (!lib.dsIsPlaying(buffer)) lib.dsCont(buffer);
+    lib.dsSetFrequency(buffer, rate);
+    lib.dsSetVolume(buffer, volume);
+}
+
+void playOnce(audio::SoundLibrary& lib, audio::SoundBuffer buffer, int32_t rate, int32_t volume) {
+    lib.dsSetFrequency(buffer, rate);
+    lib.dsSetVolume(buffer, volume);
+    lib.dsPlayNR(buffer);
+}
+
+}  // namespace ronka::engine

@@ -1,0 +1,38 @@
+#include "engine/engine.h"
+
+namespace ronka::engine {
+
+namespace {
+namespace slot = soundset::slot;
+}  // namespace
+
+void Engine::onWatchdogTick() {
+    // A datagram since the last tick: the simulator is alive, look again next tick.
+    if (st_.watchdog_time != 0) {
+        st_.watchdog_time = 0;
+        return;
+    }
+    // The simulator paused or quit: silence the loops without stopping them,
+    // so the next datagram brings the sound straight back. One-shots, the
+    // valve and the fuel warning's buffer are left to end by themselves.
+    audio::SoundLibrary& lib = sv_.sound;
+    audio::Batch batch(lib);
+    for (int n = 1; n <= 8; ++n) lib.dsSetVolume(st_.builtinBuffer(bi::engine(n)), kSilent);
+    for (int n = 1; n <= 4; ++n) lib.dsSetVolume(st_.builtinBuffer(bi::dt(n)), kSilent);
+    for (int i : {slot::off_verylow, slot::off_low, slot::off_mid, slot::off_high, slot::on_verylow, slot::on_low,
+                  slot::on_mid, slot::on_high, slot::dt_off_low, slot::dt_off_high, slot::dt_on_low, slot::dt_on_high,
+                  slot::turbo, slot::brakes, slot::road_noise})
+        lib.dsSetVolume(st_.slot(i), kSilent);
+    sv_.fuelTimer.setEnabled(false);
+    st_.watchdog_time = 0;
+}
+
+void Engine::onFuelTimerTick() {
+    audio::SoundLibrary& lib = sv_.sound;
+    audio::Batch batch(lib);
+    const audio::SoundBuffer fuel = st_.slot(slot::fuel);
+    lib.dsSetVolume(fuel, st_.record.fuel_vol());
+    lib.dsPlayNR(fuel);
+}
+
+}  // namespace ronka::engine
