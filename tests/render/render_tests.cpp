@@ -1,0 +1,208 @@
+// End to end: drives rendered through the engine, the real mixer's loopback
+// device and the recordings the build synthesises, measured by what comes
+// out.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "app/settings_file.h"
+#include "render_session.h"
+#include "soundset/sound_set_record.h"
+#include "temp_dir.h"
+
+namespace ronka::render {
+namespace {
+
+namespace fs = std::filesystem;
+using telemetry::DriveFile;
+using telemetry::DriveRow;
+
+constexpr int kRate = 44100;
+
+// A program directory of its own holding the built media, so that no
+// settings file of a developer's run leaks in.
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path media = RONKA_MEDIA_DIR;
+        ASSERT_TRUE(fs::is_directory(media / "Sounds")) << media;
+        fs::create_directory_symlink(media / "Sounds", root / "Sounds");
+        fs::create_directory_symlink(media / "User Files", root / "User Files");
+    }
+
+    // Mutes layer k for a car in a mode through the settings file.
+    void muteLayer(int k, int mode, int car) {
+        settings.layer_table[k][mode][car] = 0;
+        ASSERT_TRUE(app::writeSettingsFile((root / app::kSettingsFileName).string(), settings));
+    }
+
+    // Left channel of the whole render.
+    std::vector<float> render(const DriveFile& drive, int mode, int tailMs = 1000) {
+        RenderOptions o;
+        o.root = root.str();
+        o.userMode = mode;
+        o.knob = 10;  // the default knob
+        o.tailMs = tailMs;
+        std::vector<float> left;
+        std::string error;
+        const auto stats = renderDrive(
+            o, drive,
+            [&](const float* f, int n) {
+                for (int i = 0; i < n; ++i) left.push_back(f[2 * i]);
+            },
+            &error);
+        EXPECT_TRUE(stats.has_value()) << error;
+        if (stats) {
+            EXPECT_TRUE(stats->warnings.empty()) << stats->warnings.front();
+        }
+        return left;
+    }
+
+    test::TempDir root;
+    app::Settings settings = app::defaultSettings();
+};
+
+// Steady datagrams at 100 per second: each segment holds an engine speed
+// for `ms` milliseconds.
+struct Segment {
+    float rpm;
+    int ms;
+};
+
+DriveFile steadyDrive(const char* car, float throttle, std::initializer_list<Segment> segments) {
+    DriveFile d;
+    uint32_t t = 0;
+    for (const Segment& s : segments)
+        for (int at = 0; at < s.ms; at += 10, t += 10) {
+            DriveRow r;
+            r.tMs = t;
+            r.frame.time = t + 10;
+            r.frame.car = car;
+            r.frame.gear = 1;  // neutral: no shifts
+            r.frame.rpm = s.rpm;
+            r.frame.throttle = throttle;
+            r.frame.fuel = 0.8f;
+            d.rows.push_back(r);
+        }
+    return d;
+}
+
+std::span<const float> window(const std::vector<float>& x, double fromS, double toS) {
+    const auto a = static_cast<std::size_t>(fromS * kRate);
+    const auto b = std::min(x.size(), static_cast<std::size_t>(toS * kRate));
+    return {x.data() + a, b > a ? b - a : 0};
+}
+
+double rms(std::span<const float> x) {
+    double s = 0;
+    for (float v : x) s += double(v) * v;
+    return x.empty() ? 0.0 : std::sqrt(s / double(x.size()));
+}
+
+double peak(std::span<const float> x) {
+    double p = 0;
+    for (float v : x) p = std::max(p, double(std::fabs(v)));
+    return p;
+}
+
+// Fundamental of a periodic signal between 40 and 2000 Hz by normalised
+// autocorrelation: the shortest lag whose correlation comes near the
+// best one (so that a lag of two periods is not taken for one), refined
+// with a parabola through its neighbours.
+double fundamental(std::span<const float> x) {
+    const int minLag = kRate / 2000, maxLag = kRate / 40;
+    const std::size_t n = x.size() - static_cast<std::size_t>(maxLag);
+    std::vector<double> r(static_cast<std::size_t>(maxLag) + 2, 0.0);
+    double energy = 0;
+    for (std::size_t i = 0; i < n; ++i) energy += double(x[i]) * x[i];
+    for (int lag = minLag; lag <= maxLag + 1 && static_cast<std::size_t>(lag) < x.size() - n; ++lag) {
+        double s = 0, e2 = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            s += double(x[i]) * x[i + lag];
+            e2 += double(x[i + lag]) * x[i + lag];
+        }
+        r[lag] = s / std::sqrt(energy * e2 + 1e-30);
+    }
+    const double best = *std::max_element(r.begin() + minLag, r.begin() + maxLag);
+    for (int lag = minLag + 1; lag < maxLag; ++lag) {
+        if (r[lag] >= 0.6 * best && r[lag] >= r[lag - 1] && r[lag] >= r[lag + 1]) {
+            const double a = r[lag - 1], b = r[lag], c = r[lag + 1];
+            const double d = a - 2 * b + c;
+            const double shift = d != 0 ? 0.5 * (a - c) / d : 0.0;
+            return kRate / (lag + shift);
+        }
+    }
+    return 0.0;
+}
+
+// The built-in sets pitch their engine bands by fixed rules of engine
+// speed; the note must follow those rules. Full throttle in neutral keeps
+// the off-throttle group silent, and the drivetrain is muted so that only
+// the engine is heard.
+struct PitchCase {
+    const char* car;
+    int carIndex;
+    float rpmLow, rpmHigh;
+    double (*rate)(double rpm);  // playback rate of the dominant band
+};
+
+class BuiltInPitch : public RenderTest, public ::testing::WithParamInterface<PitchCase> {};
+
+TEST_P(BuiltInPitch, TheNoteRisesWithEngineSpeedByThePlaybackRate) {
+    const PitchCase& c = GetParam();
+    muteLayer(1, 0, c.carIndex);
+    const auto out = render(steadyDrive(c.car, 1.0f, {{c.rpmLow, 1500}, {c.rpmHigh, 1500}}), 0, 0);
+    const double low = fundamental(window(out, 0.8, 1.4));
+    const double high = fundamental(window(out, 2.3, 2.9));
+    ASSERT_GT(low, 0.0);
+    ASSERT_GT(high, 0.0);
+    EXPECT_NEAR(high / low, c.rate(c.rpmHigh) / c.rate(c.rpmLow), 0.03 * c.rate(c.rpmHigh) / c.rate(c.rpmLow))
+        << "low " << low << " Hz, high " << high << " Hz";
+    EXPECT_GT(rms(window(out, 0.8, 1.4)), 0.01);
+    EXPECT_LT(peak(out), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, BuiltInPitch,
+    ::testing::Values(PitchCase{"FZR", 19, 3000.f, 5500.f, [](double rpm) { return rpm * 4.8 - 1600; }},
+                      PitchCase{"BF1", 16, 5000.f, 8000.f, [](double rpm) { return 2 * rpm + 17500; }}),
+    [](const auto& p) { return std::string(p.param.car); });
+
+// The user's example set pitches by its own range and offset.
+TEST_F(RenderTest, AUserSetPitchesByItsRangeAndOffset) {
+    soundset::SoundSetRecord rec;
+    ASSERT_EQ(soundset::readSetFile(root.str(), "XRT", rec), soundset::ReadResult::Found);
+    // Only the engine: every other layer of the XRT muted in user mode.
+    for (int k = 1; k < app::kLayers; ++k) settings.layer_table[k][1][7] = 0;
+    muteLayer(1, 1, 7);
+    const float rpmLow = 0.5f * float(rec.rpm_on(1) + rec.rpm_on(2));   // in the low band
+    const float rpmHigh = 0.5f * float(rec.rpm_on(2) + rec.rpm_on(3));  // in the mid band
+    const auto out = render(steadyDrive("XRT", 1.0f, {{rpmLow, 1500}, {rpmHigh, 1500}}), 1, 0);
+    auto pitch = [&](float rpm, int band) {
+        return double(rpm) * rec.gbl_range() + rec.gbl_freq_offset() + rec.band_freq(band);
+    };
+    const double low = fundamental(window(out, 0.8, 1.4));
+    const double high = fundamental(window(out, 2.3, 2.9));
+    ASSERT_GT(low, 0.0);
+    const double expected = pitch(rpmHigh, 3) / pitch(rpmLow, 2);
+    EXPECT_NEAR(high / low, expected, 0.03 * expected) << "low " << low << " Hz, high " << high << " Hz";
+}
+
+// When datagrams stop, the watchdog silences every looping sound of a user
+// set within two of its periods; one-shots end by themselves.
+TEST_F(RenderTest, SilenceFollowsWhenDatagramsStop) {
+    const auto out = render(steadyDrive("XRT", 0.6f, {{4000.f, 1000}}), 1, 1000);
+    ASSERT_GE(out.size(), static_cast<std::size_t>(1.9 * kRate));
+    EXPECT_GT(rms(window(out, 0.5, 0.99)), 0.01);
+    // Last datagram at 0.99 s; the watchdog's first quiet tick comes at 1.1 s
+    // at the latest, and the mixer ramps the volume down in a few ms.
+    EXPECT_LT(peak(window(out, 1.2, 2.0)), 1e-4);
+}
+
+}  // namespace
+}  // namespace ronka::render
