@@ -1,0 +1,53 @@
+#include "ui/program/program_host.h"
+
+#include <QTimer>
+
+#include "engine/builtin_sets.h"
+#include "ui/program/port_dialog.h"
+
+namespace ronka::ui {
+
+audio::SoundBuffer ProgramHost::handle(LayerBuffer b) const {
+    const engine::EngineState& e = program_.state().engine;
+    if (b.index < 0) return 0;
+    const auto i = static_cast<std::size_t>(b.index);
+    if (b.set == LayerBuffer::Set::User) return i < e.slots.size() ? e.slots[i] : 0;
+    return i < e.builtin.size() ? e.builtin[i] : 0;
+}
+
+void ProgramHost::stopBuffer(LayerBuffer buffer) { sound_.dsStop(handle(buffer)); }
+
+void ProgramHost::loopBuffer(LayerBuffer buffer) { sound_.dsPlayLooping(handle(buffer)); }
+
+void ProgramHost::forceCarReload() { program_.state().engine.last_car_code = engine::kCarCodeNone; }
+
+void ProgramHost::releaseBuiltInLoops() {
+    engine::EngineState& e = program_.state().engine;
+    for (int n = 1; n <= 8; ++n) sound_.dsFree(e.builtin[static_cast<std::size_t>(engine::bi::engine(n))]);
+    for (int n = 1; n <= 4; ++n) sound_.dsFree(e.builtin[static_cast<std::size_t>(engine::bi::dt(n))]);
+}
+
+void ProgramHost::openPortDialog() {
+    app::AppState& s = program_.state();
+    // The dialog's OK writes the whole file: give it the live mode and the
+    // window's position of this moment.
+    s.settings.user_mode = s.engine.user_mode;
+    if (syncPosition_) syncPosition_();
+    PortDialog dialog(s.settings, program_.settingsPath(), messages_, window_);
+    dialog.run();
+}
+
+void ProgramHost::openEditor() {
+    // The sound set editor is not part of this version. Until it is, the
+    // button says so and the program returns to where it was, as if the
+    // editor had opened and closed again.
+    QTimer::singleShot(0, window_, [this] {
+        messages_.inform("The sound set editor is coming in the next version of Ronkavox.");
+        engine::EngineState& e = program_.state().engine;
+        e.edit_mode = 0;
+        e.last_car_code = engine::kCarCodeReload;
+        if (editorClosed_) editorClosed_();
+    });
+}
+
+}  // namespace ronka::ui

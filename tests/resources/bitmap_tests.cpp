@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <cstdlib>
+#include <vector>
+
+#include "resources/bitmaps.h"
+#include "ui/main/main_layout.h"
+
+using namespace ronka;
+
+namespace {
+
+// The application object comes from gui_test_main.cpp.
+class Resources : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(QGuiApplication::instance(), nullptr); }
+};
+
+std::vector<int> allNumbers() {
+    std::vector<int> n;
+    for (int i = 100; i <= 124; ++i) n.push_back(i);
+    for (int i = 131; i <= 134; ++i) n.push_back(i);
+    n.push_back(148);
+    n.push_back(149);
+    for (int i = 151; i <= 180; ++i) n.push_back(i);
+    return n;
+}
+
+QSize expectedSize(int n) {
+    auto size = [](ui::MainControl c) {
+        const ui::TwipRect r = ui::mainPlace(c);
+        return QSize(r.width / ui::kTwipsPerPixel, r.height / ui::kTwipsPerPixel);
+    };
+    if (n <= 124) return size(ui::MainControl::VolPic);
+    if (n <= 132) return size(ui::MainControl::Lump_green);
+    if (n <= 134) return size(ui::MainControl::ADV);
+    if (n <= 149) return size(ui::MainControl::About_Image1);
+    if (n <= 158) return res::bitmapSize(151);  // all tabs alike
+    if (n <= 174) return size(ui::MainControl::Image_mute);
+    if (n <= 176) return size(ui::MainControl::Image_USER);
+    if (n <= 178) return size(ui::MainControl::Image_port);
+    return size(ui::MainControl::Image_edit);
+}
+
+}  // namespace
+
+TEST_F(Resources, EveryNumberHasAPictureOfItsControlsSizeAtOneAndTwo) {
+    for (qreal dpr : {1.0, 2.0}) {
+        for (int n : allNumbers()) {
+            const QPixmap pm = res::bitmap(n, dpr);
+            ASSERT_FALSE(pm.isNull()) << n << " @" << dpr;
+            EXPECT_EQ(pm.deviceIndependentSize().toSize(), expectedSize(n)) << n << " @" << dpr;
+            EXPECT_EQ(pm.size(), expectedSize(n) * dpr) << n << " @" << dpr;
+            EXPECT_DOUBLE_EQ(pm.devicePixelRatio(), dpr) << n;
+            EXPECT_EQ(res::bitmapSize(n), expectedSize(n)) << n;
+        }
+    }
+    EXPECT_EQ(res::bitmapSize(151), QSize(120, 24));
+}
+
+TEST_F(Resources, PicturesAreNotBlank) {
+    for (int n : allNumbers()) {
+        const QImage img = res::bitmap(n, 1.0).toImage();
+        int opaque = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) opaque += qAlpha(img.pixel(x, y)) > 200;
+        EXPECT_GT(opaque, img.width() * img.height() / 4) << n;
+    }
+}
+
+TEST_F(Resources, UnknownNumbersGiveNullPixmaps) {
+    for (int n : {0, 99, 125, 130, 135, 147, 150, 181, 1000, -1}) {
+        EXPECT_TRUE(res::bitmap(n).isNull()) << n;
+        EXPECT_TRUE(res::bitmapSize(n).isEmpty()) << n;
+    }
+}
+
+TEST_F(Resources, TheKnobFramesAllDiffer) {
+    std::vector<QImage> frames;
+    for (int i = 0; i < res::kKnobFrames; ++i) frames.push_back(res::bitmap(res::knobBitmap(i)).toImage());
+    for (size_t i = 0; i < frames.size(); ++i)
+        for (size_t j = i + 1; j < frames.size(); ++j) EXPECT_NE(frames[i], frames[j]) << i << " vs " << j;
+}
+
+TEST_F(Resources, OnAndOffSwitchesDiffer) {
+    for (int k = 0; k < 8; ++k)
+        EXPECT_NE(res::bitmap(res::muteBitmap(k, true)).toImage(), res::bitmap(res::muteBitmap(k, false)).toImage());
+    EXPECT_NE(res::bitmap(131).toImage(), res::bitmap(132).toImage());
+    EXPECT_EQ(res::layerCaption(5), QStringLiteral("Fuel Warning"));
+}
+
+TEST_F(Resources, CachedPicturesAreReused) {
+    EXPECT_EQ(res::bitmap(110, 2.0).cacheKey(), res::bitmap(110, 2.0).cacheKey());
+    EXPECT_NE(res::bitmap(110, 1.0).cacheKey(), res::bitmap(110, 2.0).cacheKey());
+}
+
+TEST_F(Resources, WindowFaceMatchesTheLayout) {
+    for (qreal dpr : {1.0, 2.0}) {
+        EXPECT_EQ(res::mainBackground(false, dpr).deviceIndependentSize().toSize(), QSize(202, 145));
+        EXPECT_EQ(res::mainBackground(true, dpr).deviceIndependentSize().toSize(), QSize(202, 250));
+        EXPECT_EQ(res::aboutButton(dpr).size(), QSize(16, 16) * dpr);
+    }
+    EXPECT_FALSE(res::creditsPicture(QStringLiteral("9.9.9")).isNull());
+}
+
+TEST(MainLayout, ControlsFitTheWindowAndTheMuteSwitchesSitInTheLowerPart) {
+    EXPECT_EQ(ui::kMainWidth / ui::kTwipsPerPixel, 202);
+    for (int k = 0; k < 8; ++k) {
+        const ui::TwipRect r = ui::mainPlace(ui::MainControl::Image_mute, k);
+        EXPECT_GE(r.top, ui::kMainCollapsedHeight);
+        EXPECT_LE(r.bottom(), ui::kMainExpandedHeight);
+        for (int j = k + 1; j < 8; ++j) {
+            const ui::TwipRect o = ui::mainPlace(ui::MainControl::Image_mute, j);
+            const bool overlap = r.left < o.right() && o.left < r.right() && r.top < o.bottom() && o.top < r.bottom();
+            EXPECT_FALSE(overlap) << k << " " << j;
+        }
+    }
+    EXPECT_TRUE(ui::mainPlace(ui::MainControl::Image_mute, 8).empty());
+    EXPECT_TRUE(ui::mainPlace(ui::MainControl::VolPic).contains(50 * 15, 80 * 15));
+}
+
+// At 200% every picture is drawn anew, not blown up: brought back down to
+// 100% it matches the 100% picture closely, and it holds finer detail than
+// the 100% picture scaled up would.
+TEST_F(Resources, DoubleScalePicturesAreTheSameDrawingInFinerDetail) {
+    for (int n : allNumbers()) {
+        const QImage one = res::bitmap(n, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage two = res::bitmap(n, 2.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage down = two.scaled(one.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage up = one.scaled(two.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        double diffDown = 0, diffUp = 0;
+        for (int y = 0; y < one.height(); ++y)
+            for (int x = 0; x < one.width(); ++x) {
+                const QRgb a = one.pixel(x, y), b = down.pixel(x, y);
+                diffDown += std::abs(qGray(a) - qGray(b)) + std::abs(qAlpha(a) - qAlpha(b));
+            }
+        for (int y = 0; y < two.height(); ++y)
+            for (int x = 0; x < two.width(); ++x) {
+                const QRgb a = two.pixel(x, y), b = up.pixel(x, y);
+                diffUp += std::abs(qGray(a) - qGray(b)) + std::abs(qAlpha(a) - qAlpha(b));
+            }
+        diffDown /= double(one.width()) * one.height();
+        diffUp /= double(two.width()) * two.height();
+        EXPECT_LT(diffDown, 14.0) << n;
+        EXPECT_GT(diffUp, 2.0) << n;
+    }
+}

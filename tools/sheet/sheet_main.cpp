@@ -1,0 +1,247 @@
+// ronkavox-sheet OUT_DIR [--dpr R]
+//
+// Renders every numbered picture into one labelled contact sheet, and grabs
+// the main window itself in a few states (collapsed, expanded, credits,
+// built-in sets, a set with missing layers), so the look can be judged
+// without running the program. Files: sheet.png and window_*.png; with a
+// ratio other than 1 the window is grabbed from a screen scaled by it and
+// the names get "@<R>x".
+
+#include <QDir>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdio>
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
+#include "resources/bitmaps.h"
+#include "app/settings_file.h"
+#include "engine/status_view.h"
+#include "ui/main/main_layout.h"
+#include "ui/main/main_window.h"
+#include "ui/main/main_window_logic.h"
+
+namespace {
+
+using namespace ronka;
+using ui::MainControl;
+
+QImage canvas(QSize logical, qreal dpr, const QColor& fill) {
+    QImage img(qRound(logical.width() * dpr), qRound(logical.height() * dpr), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(fill);
+    return img;
+}
+
+// The real main window over a program that does nothing, put into a state
+// through its own logic and the engine's view of it.
+class Still final : public engine::RandomSource {
+public:
+    double value = 0.3;
+    double next() override { return value; }
+};
+
+struct WindowShot {
+    bool expanded = false;
+    int knob = 10;
+    int userMode = 1;
+    bool portPressed = false;
+    bool editPressed = false;
+    double about = -1;  // the chance drawn for the credits; below 0: not shown
+    unsigned layersOn = 0xff;
+    unsigned layersShown = 0xff;
+    QString carName = QStringLiteral("XR GT TURBO");
+    QString status = QStringLiteral("USERS MIX");
+};
+
+QImage mainWindow(const WindowShot& s) {
+    app::Settings settings = app::defaultSettings();
+    std::array<int32_t, 8> layerOn{};
+    int32_t userMode = s.userMode, editMode = 0, curCar = 3, masterVol = 0, dragBase = 0;
+    ui::NullMainWindowHost host;
+    Still random;
+    ui::MainWindowLogic logic({settings, layerOn, userMode, editMode, curCar, masterVol, dragBase}, host, random);
+    logic.startUp();
+    ui::MainWindow w(logic);
+    engine::StatusView& view = w;
+    view.setCarName(s.carName.toStdString());
+    view.setStatusText(s.status.toStdString());
+    view.setKnob(ui::pic::knob(s.knob), std::to_string(s.knob));
+    for (int k = 0; k < 8; ++k) {
+        view.setMutePicture(k, ui::pic::mute(k, (s.layersOn >> k) & 1));
+        view.setMuteVisible(k, (s.layersShown >> k) & 1);
+    }
+    auto press = [&](MainControl c, bool release) {
+        const ui::TwipRect r = ui::mainPlace(c);
+        logic.press(ui::kLeftButton, r.left + r.width / 2.0, r.top + r.height / 2.0);
+        if (release) logic.release(ui::kLeftButton, r.left + r.width / 2.0, r.top + r.height / 2.0);
+    };
+    if (s.expanded) press(MainControl::ADV, true);
+    if (s.about >= 0) {
+        random.value = s.about;
+        press(MainControl::About_2, true);
+    }
+    if (s.portPressed) press(MainControl::Image_port, false);
+    if (s.editPressed) press(MainControl::Image_edit, false);
+    w.refresh();
+    w.show();
+    return w.grab().toImage();
+}
+
+QImage contactSheet(qreal dpr) {
+    struct Item {
+        QString label;
+        QPixmap picture;
+    };
+    struct Group {
+        const char* title;
+        std::vector<std::vector<Item>> rows;
+    };
+    auto numbered = [dpr](std::initializer_list<int> numbers) {
+        std::vector<Item> row;
+        for (int n : numbers) row.push_back({QString::number(n), res::bitmap(n, dpr)});
+        return row;
+    };
+    auto range = [dpr](auto numberOf, int count) {
+        std::vector<Item> row;
+        for (int i = 0; i < count; ++i) row.push_back({QString::number(numberOf(i)), res::bitmap(numberOf(i), dpr)});
+        return row;
+    };
+
+    std::vector<Group> groups;
+    groups.push_back({"Volume knob 100..124",
+                      {range([](int i) { return 100 + i; }, 9), range([](int i) { return 109 + i; }, 8),
+                       range([](int i) { return 117 + i; }, 8)}});
+    std::vector<Item> small = numbered({131, 132, 133, 134, 175, 176});
+    small.push_back({QStringLiteral("About_2"), res::aboutButton(dpr)});
+    groups.push_back({"Lamps, expand button, mode button, About", {small}});
+    groups.push_back({"Port and editor buttons (pressed / released)", {numbered({177, 178, 179, 180})}});
+    groups.push_back({"Mute switches: layer on 159 + 2k, off 160 + 2k",
+                      {range([](int k) { return res::muteBitmap(k, true); }, 8),
+                       range([](int k) { return res::muteBitmap(k, false); }, 8)}});
+    groups.push_back({"Editor tabs: active 149 + 2j, inactive 150 + 2j",
+                      {range([](int j) { return res::tabBitmap(j + 1, true); }, 4),
+                       range([](int j) { return res::tabBitmap(j + 1, false); }, 4)}});
+    groups.push_back({"Credits", {numbered({148, 149})}});
+
+    const int width = 880, margin = 16, gap = 14, labelH = 14, titleH = 22;
+    QFont labelFont;
+    labelFont.setPixelSize(10);
+    QFont titleFont;
+    titleFont.setPixelSize(12);
+    titleFont.setBold(true);
+
+    // The first pass measures, the second draws.
+    auto layout = [&](QPainter* p) {
+        int y = margin;
+        for (const Group& g : groups) {
+            if (p) {
+                p->setFont(titleFont);
+                p->setPen(QColor(0xd0, 0xd4, 0xd8));
+                p->drawText(QRectF(margin, y, width - 2 * margin, titleH), Qt::AlignLeft | Qt::AlignVCenter,
+                            QString::fromLatin1(g.title));
+            }
+            y += titleH + 4;
+            for (const auto& row : g.rows) {
+                int x = margin, rowH = 0;
+                for (const Item& item : row) {
+                    const QSizeF s = item.picture.deviceIndependentSize();
+                    if (p) {
+                        p->drawPixmap(QPointF(x, y), item.picture);
+                        p->setFont(labelFont);
+                        p->setPen(QColor(0x9a, 0xa0, 0xa8));
+                        const qreal lw = std::max<qreal>(s.width(), 60);
+                        p->drawText(QRectF(x + (s.width() - lw) / 2, y + s.height() + 1, lw, labelH),
+                                    Qt::AlignCenter, item.label);
+                    }
+                    x += std::max(int(s.width()), 30) + gap;
+                    rowH = std::max(rowH, int(s.height()));
+                }
+                y += rowH + labelH + gap;
+            }
+            y += 6;
+        }
+        return y + margin;
+    };
+    const int height = layout(nullptr);
+    QImage img = canvas(QSize(width, height), dpr, QColor(0x26, 0x29, 0x2d));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    layout(&p);
+    return img;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QString outDir;
+    qreal dpr = 1.0;
+    for (int i = 1; i < argc; ++i) {
+        if (QLatin1String(argv[i]) == QLatin1String("--dpr") && i + 1 < argc)
+            dpr = QString::fromLocal8Bit(argv[++i]).toDouble();
+        else if (outDir.isEmpty())
+            outDir = QString::fromLocal8Bit(argv[i]);
+    }
+    if (outDir.isEmpty() || !(dpr > 0.0) || dpr > 8.0) {
+        std::fprintf(stderr, "usage: ronkavox-sheet OUT_DIR [--dpr R]\n");
+        return 2;
+    }
+    // The window is grabbed as the screen shows it: scale the screen.
+    if (dpr != 1.0) qputenv("QT_SCALE_FACTOR", QByteArray::number(dpr));
+    QApplication app(argc, argv);
+
+    if (!QDir().mkpath(outDir)) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(outDir));
+        return 1;
+    }
+    const QString suffix = dpr == 1.0 ? QString() : QStringLiteral("@%1x").arg(dpr);
+    auto save = [&](const QImage& img, const char* name) {
+        const QString path = QDir(outDir).filePath(QString::fromLatin1(name) + suffix + QStringLiteral(".png"));
+        if (!img.save(path)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return false;
+        }
+        std::printf("%s\n", qPrintable(path));
+        return true;
+    };
+
+    WindowShot collapsed;
+    WindowShot expanded;
+    expanded.expanded = true;
+    expanded.knob = 22;
+    expanded.layersOn = 0xff & ~(1u << 3) & ~(1u << 5);
+    expanded.editPressed = true;
+    WindowShot credits;
+    credits.userMode = 0;
+    credits.about = 0.3;
+    credits.carName = QString::fromLatin1(engine::kNoCarName);
+    credits.status = QString::fromLatin1(engine::kTextIdle);
+    credits.knob = 0;
+    WindowShot thanks = credits;
+    thanks.about = 0.8;
+    WindowShot builtIn;
+    builtIn.userMode = 0;
+    builtIn.expanded = true;
+    builtIn.knob = 24;
+    builtIn.portPressed = true;
+    builtIn.carName = QStringLiteral("FZ50 GTR");
+    builtIn.status = QStringLiteral("NO DATA");
+    builtIn.layersShown = 0xff;
+    builtIn.layersOn = 0x7f;
+    WindowShot partial = expanded;
+    partial.editPressed = false;
+    partial.layersShown = 0xff & ~(1u << 1) & ~(1u << 4);  // a set without drivetrain and turbo files
+
+    bool ok = save(contactSheet(dpr), "sheet");
+    ok = save(mainWindow(collapsed), "window_collapsed") && ok;
+    ok = save(mainWindow(expanded), "window_expanded") && ok;
+    ok = save(mainWindow(credits), "window_credits") && ok;
+    ok = save(mainWindow(thanks), "window_thanks") && ok;
+    ok = save(mainWindow(builtIn), "window_builtin") && ok;
+    ok = save(mainWindow(partial), "window_partial") && ok;
+    return ok ? 0 : 1;
+}
