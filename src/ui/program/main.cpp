@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QScreen>
 
 #include <chrono>
 #include <cstdio>
@@ -30,23 +29,41 @@ using namespace ronka;
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: ronkavox [--root DIR]\n"
+    "Usage: ronkavox [--root DIR] [--log]\n"
     "Listens for OutGauge telemetry from Live for Speed and plays it as sound.\n"
     "  --root DIR  the program folder holding Sounds, resources, User Files and\n"
-    "              ronka.dat (default: the folder of the program)\n";
+    "              ronka.dat (default: the folder of the program)\n"
+    "  --log       also print the car and state texts of the window as they change\n";
 
 // The engine's view, forwarded to the window once it exists: the program
 // is built before the window, which needs the program's state.
 class ViewProxy final : public engine::StatusView {
 public:
     engine::StatusView* target = nullptr;
-    void setCarName(const std::string& t) override { if (target) target->setCarName(t); }
-    void setStatusText(const std::string& t) override { if (target) target->setStatusText(t); }
+    bool log = false;
+    void setCarName(const std::string& t) override {
+        print("car", t, carName_);
+        if (target) target->setCarName(t);
+    }
+    void setStatusText(const std::string& t) override {
+        print("state", t, status_);
+        if (target) target->setStatusText(t);
+    }
     void setMutePicture(int l, int p) override { if (target) target->setMutePicture(l, p); }
     void setMuteVisible(int l, bool v) override { if (target) target->setMuteVisible(l, v); }
     void setModePicture(int p) override { if (target) target->setModePicture(p); }
     void setKnob(int p, const std::string& t) override { if (target) target->setKnob(p, t); }
     void showCaution(const std::string& t) override { if (target) target->showCaution(t); }
+
+private:
+    // One line per change, not per datagram.
+    void print(const char* what, const std::string& text, std::string& last) {
+        if (!log || text == last) return;
+        last = text;
+        std::printf("%s: %s\n", what, text.c_str());
+        std::fflush(stdout);
+    }
+    std::string carName_, status_;
 };
 
 }  // namespace
@@ -56,11 +73,16 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Ronkavox"));
 
     QString root = QCoreApplication::applicationDirPath();
+    bool log = false;
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--help") || args[i] == QLatin1String("-h")) {
             std::fputs(kUsage, stdout);
             return 0;
+        }
+        if (args[i] == QLatin1String("--log")) {
+            log = true;
+            continue;
         }
         if (args[i] == QLatin1String("--root") && i + 1 < args.size()) {
             root = QDir(args[++i]).absolutePath();
@@ -84,6 +106,7 @@ int main(int argc, char** argv) {
     ui::QtReactor reactor;
     ui::QtKeyState keys;
     ViewProxy view;
+    view.log = log;
     ui::MainWindow* windowPtr = nullptr;
     ui::QtMessages messages([&windowPtr]() -> QWidget* { return windowPtr; });
 

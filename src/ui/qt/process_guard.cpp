@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -14,10 +13,20 @@
 namespace ronka::ui {
 
 SingleInstance::SingleInstance() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) dir = QDir::tempPath();
-    QDir().mkpath(dir);
-    lock_ = std::make_unique<QLockFile>(dir + QStringLiteral("/ronkavox.lock"));
+    // The user's runtime folder where there is one; otherwise the temporary
+    // folder, with the user in the name (it may be shared between users).
+    QString path;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir(runtime).exists()) {
+        path = runtime + QStringLiteral("/ronkavox.lock");
+    } else {
+#ifndef _WIN32
+        path = QDir::tempPath() + QStringLiteral("/ronkavox-%1.lock").arg(::getuid());
+#else
+        path = QDir::tempPath() + QStringLiteral("/ronkavox.lock");  // per-user folder on Windows
+#endif
+    }
+    lock_ = std::make_unique<QLockFile>(path);
     lock_->setStaleLockTime(0);  // only a live process holds the lock
     first_ = lock_->tryLock(0);
 }
