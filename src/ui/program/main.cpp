@@ -152,6 +152,10 @@ int main(int argc, char** argv) {
     auto shutDown = [&] {
         if (down) return;
         down = true;
+        // Other windows (a dialog, a message) close first; a modal one's
+        // loop then ends as soon as this handler returns.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &window && w->isVisible()) w->close();
         watchdog.setEnabled(false);
         fuelTimer.setEnabled(false);
         program->shutDown(window.topTwips(), window.leftTwips());
