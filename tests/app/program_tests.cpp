@@ -3,10 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <fstream>
 
@@ -18,6 +14,7 @@
 #include "telemetry/outgauge_frame.h"
 #include "telemetry/poll_reactor.h"
 #include "temp_dir.h"
+#include "udp_test_helpers.h"
 
 namespace ronka::app {
 namespace {
@@ -39,28 +36,7 @@ struct RecordingView final : engine::StatusView {
     void showCaution(const std::string&) override {}
 };
 
-// A UDP port nobody listens on at the moment.
-int freeUdpPort() {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
-void sendTo(int port, const std::vector<uint8_t>& bytes) {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::close(fd);
-}
+void sendTo(int port, const std::vector<uint8_t>& bytes) { test::UdpSender(port).send(bytes); }
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -157,7 +133,7 @@ TEST_F(ProgramTest, AShortFileLeavesWhatItLacksAtZero) {
 
 TEST_F(ProgramTest, DatagramsFromTheNetworkReachTheEngine) {
     Settings s = defaultSettings();
-    const int port = freeUdpPort();
+    const int port = test::freeUdpPort();
     s.outgauge_port = port;
     s.user_mode = 1;
     writeSettings(s);

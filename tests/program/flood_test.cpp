@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,31 +25,18 @@
 #include "fake_sound_library.h"
 #include "telemetry/outgauge_frame.h"
 #include "temp_dir.h"
+#include "udp_test_helpers.h"
 #include "ui/qt/qt_reactor.h"
 
 namespace {
 
 using namespace ronka;
 
-int boundUdpPortInUse(int fd) {
-    sockaddr_in a{};
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    return ntohs(a.sin_port);
-}
-
 TEST(Flood, TheLoopStaysResponsiveAndTheSoundFollowsTheLastDatagram) {
     const double seconds = std::getenv("RONKA_FLOOD_SECONDS") ? std::atof(std::getenv("RONKA_FLOOD_SECONDS")) : 2.0;
     constexpr int kPerSecond = 20000;
 
-    // A free port, taken from a socket bound to port 0.
-    const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in any{};
-    any.sin_family = AF_INET;
-    any.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&any), sizeof any);
-    const int port = boundUdpPortInUse(probe);
-    ::close(probe);
+    const int port = test::freeUdpPort();
 
     // A program directory of its own, with the built media.
     test::TempDir root;
@@ -74,11 +57,7 @@ TEST(Flood, TheLoopStaysResponsiveAndTheSoundFollowsTheLastDatagram) {
     std::atomic<bool> done{false};
     std::atomic<long> sent{0};
     std::thread sender([&] {
-        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(static_cast<uint16_t>(port));
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const test::UdpSender to(port);
         telemetry::OutGaugeFrame f;
         f.car = "FZR";
         f.gear = 4;
@@ -88,12 +67,10 @@ TEST(Flood, TheLoopStaysResponsiveAndTheSoundFollowsTheLastDatagram) {
         for (long i = 0; i < total; ++i) {
             f.time = static_cast<uint32_t>(i + 1);
             f.rpm = i + 1 == total ? 7000.0f : 3000.0f + static_cast<float>(i % 3000);
-            const auto bytes = telemetry::encodeOutGauge(f);
-            ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+            to.send(telemetry::encodeOutGauge(f));
             sent.fetch_add(1);
             std::this_thread::sleep_until(start + std::chrono::microseconds(i * 1000000 / kPerSecond));
         }
-        ::close(fd);
         done = true;
     });
 

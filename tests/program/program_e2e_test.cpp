@@ -24,6 +24,7 @@
 #include "app/settings_file.h"
 #include "telemetry/outgauge_frame.h"
 #include "temp_dir.h"
+#include "udp_test_helpers.h"
 
 namespace {
 
@@ -95,35 +96,6 @@ private:
     std::string out_;
 };
 
-int freeUdpPort() {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
-class Sender {
-public:
-    explicit Sender(int port) : fd_(::socket(AF_INET, SOCK_DGRAM, 0)) {
-        to_.sin_family = AF_INET;
-        to_.sin_port = htons(static_cast<uint16_t>(port));
-        to_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    }
-    ~Sender() { ::close(fd_); }
-    void send(const std::vector<uint8_t>& bytes) {
-        ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to_), sizeof to_);
-    }
-
-private:
-    int fd_;
-    sockaddr_in to_{};
-};
-
 class ProgramEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -147,13 +119,13 @@ protected:
     }
 
     ronka::test::TempDir dir;
-    int port = freeUdpPort();
+    int port = ronka::test::freeUdpPort();
     ronka::app::Settings settings = ronka::app::defaultSettings();
 };
 
 TEST_F(ProgramEndToEnd, PlaysDatagramsAndWritesItsSettingsOnSigterm) {
     auto program = start();
-    Sender sender(port);
+    ronka::test::UdpSender sender(port);
 
     ronka::telemetry::OutGaugeFrame f;
     f.car = "FZR";
