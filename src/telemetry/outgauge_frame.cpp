@@ -1,5 +1,6 @@
 #include "telemetry/outgauge_frame.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 

@@ -1,6 +1,7 @@
 #include "telemetry/socket_control.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -9,6 +10,15 @@
 #include "telemetry/socket_errors.h"
 
 #ifdef _WIN32
+// windows.h (pulled in by winsock2.h) would otherwise turn std::min into its
+// min macro. inet_addr stays, deprecated or not: hosts are dotted text as it
+// reads them, "0" for every local address included.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef _WINSOCK_DEPRECATED_NO_WARNINGS
+#define _WINSOCK_DEPRECATED_NO_WARNINGS
+#endif
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #else
@@ -129,8 +139,15 @@ bool bind(SocketHandle h, const SocketAddress& a) {
 
 bool listen(SocketHandle h, int backlog) { return ::listen(native(h), backlog) == 0; }
 
+// The any-address (0.0.0.0) names "every local address" for a bind and no
+// peer at all for a connect or a send: Windows Sockets refuses it there with
+// "address is not available". POSIX systems take it for this host instead,
+// which would turn the bytes back into our own listener.
+bool isAnyAddress(const SocketAddress& a) { return a.addressNet == 0; }
+
 // 0 when connected or under way, else the code of the failure.
 int connect(SocketHandle h, const SocketAddress& a) {
+    if (isAnyAddress(a)) return kWsaAddressNotAvailable;
     const sockaddr_in sa = toNative(a);
     if (::connect(native(h), reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0) return 0;
     const int e = error();
@@ -209,6 +226,10 @@ long send(SocketHandle h, const uint8_t* p, std::size_t n, int& err) {
 }
 
 long sendTo(SocketHandle h, const uint8_t* p, std::size_t n, const SocketAddress& to, int& err) {
+    if (isAnyAddress(to)) {
+        err = kWsaAddressNotAvailable;
+        return -1;
+    }
     const sockaddr_in sa = toNative(to);
 #ifdef _WIN32
     const long r = ::sendto(native(h), reinterpret_cast<const char*>(p), static_cast<int>(n), 0,
@@ -365,8 +386,13 @@ SocketHandle SocketControl::ListenTo(std::string_view protocol, int32_t port, st
         table_[idx].address = addr;
     }
     sys::setAddressUse(h, tcp);
-    sys::bind(h, addr);
-    if (tcp) sys::listen(h, 5);
+    const bool bound = sys::bind(h, addr);
+    // A UDP socket has nothing to listen for. A TCP socket that could not be
+    // bound is not listened on either: Windows Sockets refuses that, while
+    // POSIX would quietly listen on a port of its own choosing. A TCP socket
+    // that is not listening never has a connection to accept, so it gets no
+    // notifications at all (poll() would report it as hung up on every turn).
+    if (tcp && !(bound && sys::listen(h, 5))) stopWatching(h);
     return h;
 }
 

@@ -73,7 +73,7 @@ public:
     // for TCP, listening with a backlog of 5. protocol is "TCP" or "UDP" in
     // any case. Returns the handle, -1 when the socket cannot be created, 0
     // for another protocol or when it cannot be watched. A failed bind or
-    // listen is not detected: such a socket simply never receives.
+    // listen is not detected: such a socket simply never receives or accepts.
     SocketHandle ListenTo(std::string_view protocol, int32_t port, std::string_view host = "0");
 
     // Opens a socket and starts connecting it to host:port. host is a dotted

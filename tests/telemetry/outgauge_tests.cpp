@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <initializer_list>
 #include <random>
 
 #include "telemetry/outgauge.h"
@@ -64,6 +66,55 @@ TEST(OutGauge, EncodesLikeTheSimulatorAndDecodesTheFieldsRead) {
     OutGaugeFrame back;
     ASSERT_TRUE(decodeOutGaugeFrame(bytes, back));
     EXPECT_EQ(encodeOutGauge(back), bytes);
+}
+
+// The datagram laid out by hand, byte by byte, so the decoder is checked
+// against the offsets themselves and not against the frame encoder.
+TEST(OutGauge, ReadsEachFieldAtItsOffsetLittleEndian) {
+    std::array<uint8_t, 96> b{};
+    b.fill(0xEE);  // what the program does not read holds junk
+    auto put = [&](std::size_t at, std::initializer_list<uint8_t> v) {
+        for (uint8_t x : v) b[at++] = x;
+    };
+    put(0, {0x78, 0x56, 0x34, 0x12});  // time 0x12345678
+    put(4, {'X', 'R', 'T', 0x00});
+    put(8, {0xC8});                    // flags, low byte of the flag word
+    put(10, {0x05});                   // gear
+    put(12, {0x00, 0x00, 0xC0, 0x3F}); // speed 1.5
+    put(16, {0x00, 0xC0, 0xDA, 0x45}); // rpm 7000
+    put(20, {0x00, 0x00, 0x80, 0xBE}); // turbo -0.25
+    put(28, {0x00, 0x00, 0x00, 0x3F}); // fuel 0.5
+    put(48, {0x00, 0x00, 0x80, 0x3F}); // throttle 1
+    put(52, {0x00, 0x00, 0x40, 0x3F}); // brake 0.75
+
+    OutGaugePacket want;
+    want.time = 0x12345678u;
+    want.car = 5526104;
+    want.flags = 0xC8;
+    want.gear = 5;
+    want.speed = 1.5f;
+    want.rpm = 7000.0f;
+    want.turbo = -0.25f;
+    want.fuel = 0.5f;
+    want.throttle = 1.0f;
+    want.brake = 0.75f;
+
+    const auto p96 = decodeOutGauge(b);
+    ASSERT_TRUE(p96);
+    EXPECT_EQ(*p96, want);
+    const auto p92 = decodeOutGauge(std::span(b.data(), 92));
+    ASSERT_TRUE(p92);
+    EXPECT_EQ(*p92, want);
+
+    // No byte outside the fields changes anything.
+    const std::pair<std::size_t, std::size_t> unread[] = {{9, 10}, {11, 12}, {24, 28}, {32, 48}, {56, 96}};
+    for (const auto& [from, to] : unread) {
+        for (std::size_t i = from; i < to; ++i) {
+            auto changed = b;
+            changed[i] = static_cast<uint8_t>(~changed[i]);
+            EXPECT_EQ(*decodeOutGauge(changed), want) << "byte " << i;
+        }
+    }
 }
 
 TEST(OutGauge, NinetySixAndNinetyTwoBytesDecodeTheSame) {

@@ -337,6 +337,49 @@ TEST_F(SocketControlTest, ASecondUdpListenerOnTheSamePortCannotTakeTheDatagrams)
     EXPECT_EQ(receivedCountOn(second), 0u);
 }
 
+// A TCP listener whose bind fails keeps its handle and entry but never
+// listens: not on the asked port, and not on one the system would pick for
+// an unbound socket. It stays quiet instead of reporting failed accepts.
+struct DeafListenerCase {
+    const char* name;
+    bool portTaken;    // another program listens on the port
+    const char* host;  // the address to bind to
+};
+
+class DeafTcpListenerTest : public SocketControlTest, public ::testing::WithParamInterface<DeafListenerCase> {};
+
+TEST_P(DeafTcpListenerTest, IsRegisteredButNeverListensNorAccepts) {
+    const uint16_t port = freePort(SOCK_STREAM);
+    const int other = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (GetParam().portTaken) {
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(port);
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(other, reinterpret_cast<const sockaddr*>(&sa), sizeof sa), 0);
+        ASSERT_EQ(::listen(other, 5), 0);
+    }
+
+    const SocketHandle h = ctl.ListenTo("TCP", port, GetParam().host);
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(ctl.findEntry(h), 0);
+    int listening = -1;
+    socklen_t len = sizeof listening;
+    ASSERT_EQ(::getsockopt(h, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len), 0);
+    EXPECT_EQ(listening, 0);
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(reactor.runOnce(0), 0);
+    EXPECT_TRUE(accepted.empty());
+
+    ctl.CloseIt(h);
+    EXPECT_FALSE(isOpen(h));
+    ::close(other);
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, DeafTcpListenerTest,
+                         ::testing::Values(DeafListenerCase{"portTaken", true, "0"},
+                                           DeafListenerCase{"foreignAddress", false, "192.0.2.1"}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
 // Write notifications come once, not for as long as the socket is writable.
 TEST_F(SocketControlTest, AnIdleUdpListenerIsQuiet) {
     ASSERT_GT(ctl.ListenTo("UDP", freePort(SOCK_DGRAM)), 0);
@@ -440,6 +483,41 @@ TEST_F(SocketControlTest, TerminateReleasesEveryHandleAndEmptiesTheTable) {
     sender.sendTo(udpPort, pattern(3));
     ASSERT_TRUE(waitFor([&] { return !received.empty(); }));
     EXPECT_EQ(received[0].first, again);
+}
+
+// A close notification for an entry in the middle of the table: every later
+// entry moves down one place with all of its fields and still works.
+TEST_F(SocketControlTest, RemovingAMiddleEntryMovesTheLaterOnesDown) {
+    const TcpPair p = connectPair();  // entries: server, client, peer
+    const uint16_t udpPort = freePort(SOCK_DGRAM);
+    const SocketHandle udp = ctl.ListenTo("UDP", udpPort);
+    ASSERT_GT(udp, 0);
+    ASSERT_EQ(ctl.table().size(), 4u);
+    ASSERT_EQ(ctl.findEntry(p.client), 1);
+    const SocketEntry peerBefore = ctl.table()[2];
+    const SocketEntry udpBefore = ctl.table()[3];
+
+    ctl.CloseIt(p.peer);  // the client sees its peer close
+    ASSERT_TRUE(waitFor([&] { return closed.size() >= 2; }));
+    settle();
+    EXPECT_EQ(closed, (std::vector<SocketHandle>{p.peer, p.client}));
+
+    ASSERT_EQ(ctl.table().size(), 3u);
+    EXPECT_EQ(ctl.table()[0].handle, p.server);
+    for (const auto& [index, before] : {std::pair{1, &peerBefore}, std::pair{2, &udpBefore}}) {
+        const SocketEntry& e = ctl.table()[static_cast<std::size_t>(index)];
+        EXPECT_EQ(e.handle, before->handle);
+        EXPECT_EQ(e.protocol, before->protocol);
+        EXPECT_EQ(e.address.family, before->address.family);
+        EXPECT_EQ(e.address.portNet, before->address.portNet);
+        EXPECT_EQ(e.address.addressNet, before->address.addressNet);
+    }
+    EXPECT_EQ(ctl.findEntry(udp), 2);
+
+    UdpPeer sender;
+    sender.sendTo(udpPort, pattern(12));
+    ASSERT_TRUE(waitFor([&] { return receivedCountOn(udp) == 1; }));
+    EXPECT_EQ(receivedOn(udp), pattern(12));
 }
 
 // After CloseIt the number of a handle is free and is handed out again. The
@@ -788,6 +866,45 @@ TEST_F(SocketControlTest, UdpConnectToSendsToThePeer) {
     EXPECT_EQ(received[0].first, server);
     EXPECT_EQ(received[0].second, pattern(500));
 }
+
+// The any-address is where a listener is bound, never a place to send to:
+// bytes for it must not come back in through the listener's own port.
+TEST_F(SocketControlTest, SendDataOnAUdpListenerBoundToEveryAddressGoesNowhere) {
+    const uint16_t port = freePort(SOCK_DGRAM);
+    const SocketHandle h = ctl.ListenTo("UDP", port);
+    ASSERT_GT(h, 0);
+    settle();
+    std::vector<std::string> traced;
+    ctl.trace = [&](std::string_view t) { traced.emplace_back(t); };
+
+    ctl.SendData(h, pattern(5));
+    settle();
+    EXPECT_TRUE(dataSent.empty());
+    EXPECT_TRUE(received.empty());
+    ASSERT_EQ(sendCalls.size(), 1u);
+    EXPECT_LT(sendCalls[0].result, 1);
+    EXPECT_EQ(traced, std::vector<std::string>{"|sending: address is not available"});
+    const SocketEntry& e = ctl.table()[ctl.findEntry(h)];
+    EXPECT_EQ(e.send, pattern(5)) << "kept, from the same position";
+    EXPECT_EQ(e.sendPos, 0);
+}
+
+class AnyAddressConnectTest : public SocketControlTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AnyAddressConnectTest, FailsAndReachesNoLocalListener) {
+    const uint16_t port = freePort(SOCK_STREAM);
+    ASSERT_GT(ctl.ListenTo("TCP", port), 0);
+    const SocketHandle h = ctl.ConnectTo("TCP", port, GetParam());
+    ASSERT_GT(h, 0);
+    ASSERT_TRUE(waitFor([&] { return !connected.empty(); }));
+    settle();
+    EXPECT_EQ(connected, std::vector<SocketHandle>{h});
+    EXPECT_TRUE(accepted.empty());
+    EXPECT_EQ(ctl.table()[ctl.findEntry(h)].address.addressNet, 0u);
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(reactor.runOnce(0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, AnyAddressConnectTest, ::testing::Values("0", "0.0.0.0"));
 
 // With no descriptor left to give, accept fails: Accepted still comes, with
 // -1, 0.0.0.0 and port 0. The connection waits and is taken once it can be.
