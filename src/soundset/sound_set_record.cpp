@@ -15,7 +15,9 @@ constexpr auto I = FieldType::Int32;
 constexpr auto F = FieldType::Float32;
 
 // Builds the table group by group: name, first element index, count, type,
-// default, editor range and step.
+// default, editor range and step. Levels, frequencies and engine speeds move
+// in tens, the fuel interval in tenths of a second, the pitch factors on a
+// grid of 0.1 (10 for the drivetrain's on-throttle factor), the rest by one.
 struct Group {
     std::string_view name;
     int first, count;
@@ -24,35 +26,35 @@ struct Group {
 };
 
 constexpr Group kGroups[] = {
-    {"rpm_on1", -1, 1, I, 2000, 0, 14000, 1},
-    {"rpm_on2", -1, 1, I, 5000, 0, 14000, 1},
-    {"rpm_on3", -1, 1, I, 8000, 0, 14000, 1},
-    {"rpm_off1", -1, 1, I, 2000, 0, 14000, 1},
-    {"rpm_off2", -1, 1, I, 5000, 0, 14000, 1},
-    {"rpm_off3", -1, 1, I, 8000, 0, 14000, 1},
-    {"band_vol", 1, 8, I, 0, -2000, 0, 1},
-    {"band_freq", 1, 8, I, 0, -44100, 44100, 1},
+    {"rpm_on1", -1, 1, I, 2000, 0, 14000, 10},
+    {"rpm_on2", -1, 1, I, 5000, 0, 14000, 10},
+    {"rpm_on3", -1, 1, I, 8000, 0, 14000, 10},
+    {"rpm_off1", -1, 1, I, 2000, 0, 14000, 10},
+    {"rpm_off2", -1, 1, I, 5000, 0, 14000, 10},
+    {"rpm_off3", -1, 1, I, 8000, 0, 14000, 10},
+    {"band_vol", 1, 8, I, 0, -2000, 0, 10},
+    {"band_freq", 1, 8, I, 0, -44100, 44100, 10},
     {"gbl_range", -1, 1, F, 4, 1, 20, 0.1},
-    {"gbl_freq_offset", -1, 1, I, 0, -44100, 44100, 1},
-    {"shift_up_vol", 1, 7, I, 0, -2000, 0, 1},
-    {"shift_down_vol", 0, 7, I, 0, -2000, 0, 1},
-    {"backfire_vol", 1, 2, I, 0, -2000, 0, 1},
+    {"gbl_freq_offset", -1, 1, I, 0, -44100, 44100, 10},
+    {"shift_up_vol", 1, 7, I, 0, -2000, 0, 10},
+    {"shift_down_vol", 0, 7, I, 0, -2000, 0, 10},
+    {"backfire_vol", 1, 2, I, 0, -2000, 0, 10},
     {"backfire_timing", 1, 2, I, 5, 0, 10, 1},
-    {"gbl_range_dt_on", -1, 1, F, 1000, -44100, 44100, 1},
+    {"gbl_range_dt_on", -1, 1, F, 1000, -44100, 44100, 10},
     {"gbl_range_dt_off", -1, 1, F, 4, 1, 20, 0.1},
-    {"dt_vol", 1, 4, I, 0, -2000, 0, 1},
-    {"dt_freq", 1, 4, I, 0, -44100, 44100, 1},
-    {"dt_split_rpm", -1, 1, I, 7000, 0, 14000, 1},
+    {"dt_vol", 1, 4, I, 0, -2000, 0, 10},
+    {"dt_freq", 1, 4, I, 0, -44100, 44100, 10},
+    {"dt_split_rpm", -1, 1, I, 7000, 0, 14000, 10},
     {"dt_split_speed", -1, 1, I, 200, 0, 400, 1},
-    {"valve_vol", 1, 3, I, -500, -2000, 0, 1},
+    {"valve_vol", 1, 3, I, -500, -2000, 0, 10},
     {"valve_spring", 1, 3, F, 5, 1, 8, 1},
-    {"turbo_vol", -1, 1, I, -500, -2000, 0, 1},
-    {"turbo_freq", -1, 1, I, 0, -44100, 44100, 1},
-    {"brakes_vol", -1, 1, I, -500, -2000, 0, 1},
-    {"brakes_freq", -1, 1, I, 0, -44100, 44100, 1},
-    {"road_noise_vol", -1, 1, I, -1000, -2000, 0, 1},
-    {"fuel_vol", -1, 1, I, 0, -2000, 0, 1},
-    {"fuel_interval", -1, 1, I, 5, 100, 60000, 1},
+    {"turbo_vol", -1, 1, I, -500, -2000, 0, 10},
+    {"turbo_freq", -1, 1, I, 0, -44100, 44100, 10},
+    {"brakes_vol", -1, 1, I, -500, -2000, 0, 10},
+    {"brakes_freq", -1, 1, I, 0, -44100, 44100, 10},
+    {"road_noise_vol", -1, 1, I, -1000, -2000, 0, 10},
+    {"fuel_vol", -1, 1, I, 0, -2000, 0, 10},
+    {"fuel_interval", -1, 1, I, 5, 100, 60000, 100},
     {"fuel_limit", -1, 1, I, 5, 1, 100, 1},
     {"reserved", 1, 2, I, 0, 0, 0, 0},
 };

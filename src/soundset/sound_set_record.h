@@ -19,7 +19,8 @@ struct FieldInfo {
     FieldType type;
     double def;             // the new-set default
     double min, max;        // the editor's range
-    double step;            // the editor's step
+    double step;            // the editor's step: what one drag step of its label adds, or the
+                            // grid of its scroll bar or slider (0.1 for the pitch factors)
 };
 
 inline constexpr int kFieldCount = 70;

@@ -22,7 +22,9 @@ TEST(PortDialog, TextBecomesAPortWithinRange) {
         const auto r = portFromText(c.text);
         EXPECT_EQ(r.port, c.port) << '"' << c.text << '"';
         EXPECT_EQ(r.replaceText, c.shown != nullptr) << c.text;
-        if (c.shown) EXPECT_EQ(r.text, c.shown);
+        if (c.shown) {
+            EXPECT_EQ(r.text, c.shown);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
 #include <fstream>
 
 #include "app/program.h"
@@ -101,6 +102,50 @@ TEST_F(ProgramTest, ShutdownWritesWhatChangedAndTheWindowPosition) {
     expected.win_left = 5678;
     EXPECT_EQ(readBack(), expected);
     EXPECT_EQ(sound.buffers().size(), 0u) << "every buffer freed";
+}
+
+TEST_F(ProgramTest, StartUpOpensTheSoundsAndShutdownFreesThemBeforeClosingAndWriting) {
+    const std::string wav = "RIFF----WAVE";
+    for (const char* f : {"Sounds/BF1/BF1_TC.wav", "Sounds/_misc/Revlimiter.wav", "Sounds/_misc/winker.wav"})
+        root.write(f, wav);
+    for (int n = 101; n <= 108; ++n) root.write("resources/wave/" + std::to_string(n) + ".wav", wav);
+    root.write("User Files/XRT/XRT_on_low.wav", wav);
+    root.write("User Files/XRT/XRT_RoadNoise.wav", wav);
+    Settings settings = defaultSettings();
+    settings.user_mode = 1;
+    writeSettings(settings);
+
+    auto p = make();
+    p->startUp();
+    // The library is opened and set up before anything is loaded: three
+    // system sounds, then the seven interface sounds (105 is not the main
+    // window's).
+    ASSERT_GE(sound.calls.size(), 3u);
+    EXPECT_EQ(sound.calls[0], "Init2 2");
+    EXPECT_EQ(sound.calls[1], "SetFormat 44100 16 2");
+    EXPECT_EQ(sound.calls[2], "SetGlobalFocus 1");
+    EXPECT_EQ(sound.created, 3 + 7);
+    for (int n : kUiSoundNumbers) EXPECT_NE(p->state().uiSound(n), 0u) << n;
+    EXPECT_EQ(p->state().uiSound(105), 0u);
+
+    telemetry::OutGaugeFrame f;
+    f.time = 10;
+    f.car = "XRT";
+    p->engine().onDatagram(telemetry::encodeOutGauge(f));
+    ASSERT_EQ(sound.created, 3 + 7 + 2) << "the car's two recordings";
+
+    sound.calls.clear();
+    p->shutDown(300, 450);
+    // Every buffer is freed while the library is still open, then it closes,
+    // then the settings are written with the position of that moment.
+    EXPECT_EQ(sound.freed, sound.created);
+    ASSERT_FALSE(sound.calls.empty());
+    EXPECT_EQ(sound.calls.back(), "Quit");
+    EXPECT_EQ(std::count(sound.calls.begin(), sound.calls.end(), "Quit"), 1);
+    const Settings back = readBack();
+    EXPECT_EQ(back.user_mode, 1);
+    EXPECT_EQ(back.win_top, 300);
+    EXPECT_EQ(back.win_left, 450);
 }
 
 TEST_F(ProgramTest, NegativeWindowPositionsFallBack) {

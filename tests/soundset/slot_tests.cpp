@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "fake_messages.h"
 #include "fake_sound_library.h"
 #include "soundset/slots.h"
+#include "soundset/sound_set_record.h"
 #include "telemetry/outgauge.h"
 #include "temp_dir.h"
 
@@ -53,6 +56,42 @@ TEST(SlotTable, EverySlotHasItsCodeSuffixNameAndLayer) {
         EXPECT_EQ(slotFilePath(root, "FZR", s), expected.string());
     }
     EXPECT_EQ(slotIndexByCode(99), -1);
+}
+
+TEST(SlotTable, EverySlotHasItsEditorButtonTabBufferAndFields) {
+    namespace p = pos;
+    struct Row { const char* button; int index; int tab; const char* buffer; std::array<int, 3> fields; };
+    std::vector<Row> rows;
+    const std::pair<int, const char*> bands[] = {{5, "buf_off_verylow"}, {6, "buf_off_low"}, {7, "buf_off_mid"},
+                                                 {8, "buf_off_high"},    {1, "buf_on_verylow"}, {2, "buf_on_low"},
+                                                 {3, "buf_on_mid"},      {4, "buf_on_high"}};
+    for (const auto& [b, buffer] : bands)
+        rows.push_back({"Cmd_CR", b, 1, buffer, {p::band_vol + b - 1, p::band_freq + b - 1, 0}});
+    rows.push_back({"Cmd_file_backfire", 1, 3, "buf_backfire1", {p::backfire_vol, p::backfire_timing, 0}});
+    rows.push_back({"Cmd_file_backfire", 2, 3, "buf_backfire2", {p::backfire_vol + 1, p::backfire_timing + 1, 0}});
+    rows.push_back({"Cmd_dt", 3, 2, "buf_dt_off_low", {p::dt_vol + 2, p::dt_freq + 2, 0}});
+    rows.push_back({"Cmd_dt", 4, 2, "buf_dt_off_high", {p::dt_vol + 3, p::dt_freq + 3, 0}});
+    rows.push_back({"Cmd_dt", 1, 2, "buf_dt_on_low", {p::dt_vol, p::dt_freq, 0}});
+    rows.push_back({"Cmd_dt", 2, 2, "buf_dt_on_high", {p::dt_vol + 1, p::dt_freq + 1, 0}});
+    for (int n = 1; n <= 7; ++n) rows.push_back({"Cmd_file_shift", n, 3, "buf_shift_up", {p::shift_up_vol + n - 1, 0, 0}});
+    rows.push_back({"Cmd_file_shift_down", 0, 3, "buf_shift_r", {p::shift_down_vol, 0, 0}});
+    for (int n = 1; n <= 6; ++n)
+        rows.push_back({"Cmd_file_shift_down", n, 3, "buf_shift_down", {p::shift_down_vol + n, 0, 0}});
+    rows.push_back({"Cmd_file_valve", 1, 4, "buf_valve", {p::valve_vol, p::valve_spring, 0}});
+    rows.push_back({"Cmd_file_turbo", -1, 4, "buf_turbo", {p::turbo_vol, p::turbo_freq, 0}});
+    rows.push_back({"Cmd_file_brakes", -1, 4, "buf_brakes", {p::brakes_vol, p::brakes_freq, 0}});
+    rows.push_back({"Cmd_file_road_noise", -1, 4, "buf_road_noise", {p::road_noise_vol, 0, 0}});
+    rows.push_back({"Cmd_file_fuel", -1, 4, "buf_fuel", {p::fuel_vol, p::fuel_interval, p::fuel_limit}});
+    ASSERT_EQ(rows.size(), kSlots.size());
+    for (std::size_t i = 0; i < kSlots.size(); ++i) {
+        const SlotInfo& s = kSlots[i];
+        SCOPED_TRACE(s.displayName);
+        EXPECT_EQ(s.button, rows[i].button);
+        EXPECT_EQ(s.buttonIndex, rows[i].index);
+        EXPECT_EQ(s.tab, rows[i].tab);
+        EXPECT_EQ(s.buffer, rows[i].buffer);
+        EXPECT_EQ(s.fields, rows[i].fields);
+    }
 }
 
 TEST(CarTable, CodesValuesAndNamesAreExact) {

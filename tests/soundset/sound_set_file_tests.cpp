@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <locale>
 #include <random>
 
 #include "soundset/sound_set_record.h"
@@ -47,6 +48,56 @@ TEST(SoundSetTable, FieldsHaveTheirTypesAndPlaces) {
     EXPECT_EQ(editorRange(pos::rpm_on2, 16).max, 20000);
     EXPECT_EQ(editorRange(pos::dt_split_rpm, 16).max, 20000);
     EXPECT_EQ(editorRange(pos::band_vol, 16).max, 0);
+}
+
+TEST(SoundSetTable, EveryFieldHasItsDefaultRangeAndEditorStep) {
+    // The record as the editor knows it, row by row: first position, count,
+    // type, new-set default, range and the step of the editor's control.
+    constexpr auto I = FieldType::Int32;
+    constexpr auto F = FieldType::Float32;
+    struct Row { int first, count; FieldType type; double def, min, max, step; } rows[] = {
+        {1, 6, I, -1, 0, 14000, 10},          // rpm crossovers (defaults below)
+        {7, 8, I, 0, -2000, 0, 10},           // band_vol
+        {15, 8, I, 0, -44100, 44100, 10},     // band_freq
+        {23, 1, F, 4, 1, 20, 0.1},            // gbl_range
+        {24, 1, I, 0, -44100, 44100, 10},     // gbl_freq_offset
+        {25, 7, I, 0, -2000, 0, 10},          // shift_up_vol
+        {32, 7, I, 0, -2000, 0, 10},          // shift_down_vol
+        {39, 2, I, 0, -2000, 0, 10},          // backfire_vol
+        {41, 2, I, 5, 0, 10, 1},              // backfire_timing
+        {43, 1, F, 1000, -44100, 44100, 10},  // gbl_range_dt_on
+        {44, 1, F, 4, 1, 20, 0.1},            // gbl_range_dt_off
+        {45, 4, I, 0, -2000, 0, 10},          // dt_vol
+        {49, 4, I, 0, -44100, 44100, 10},     // dt_freq
+        {53, 1, I, 7000, 0, 14000, 10},       // dt_split_rpm
+        {54, 1, I, 200, 0, 400, 1},           // dt_split_speed
+        {55, 3, I, -500, -2000, 0, 10},       // valve_vol
+        {58, 3, F, 5, 1, 8, 1},               // valve_spring
+        {61, 1, I, -500, -2000, 0, 10},       // turbo_vol
+        {62, 1, I, 0, -44100, 44100, 10},     // turbo_freq
+        {63, 1, I, -500, -2000, 0, 10},       // brakes_vol
+        {64, 1, I, 0, -44100, 44100, 10},     // brakes_freq
+        {65, 1, I, -1000, -2000, 0, 10},      // road_noise_vol
+        {66, 1, I, 0, -2000, 0, 10},          // fuel_vol
+        {67, 1, I, 5, 100, 60000, 100},       // fuel_interval
+        {68, 1, I, 5, 1, 100, 1},             // fuel_limit
+        {69, 2, I, 0, 0, 0, 0},               // reserved
+    };
+    const double rpmDefaults[] = {2000, 5000, 8000, 2000, 5000, 8000};
+    int covered = 0;
+    for (const Row& row : rows) {
+        for (int p = row.first; p < row.first + row.count; ++p, ++covered) {
+            const FieldInfo& f = fieldInfo(p);
+            SCOPED_TRACE(std::string(f.name) + " at " + std::to_string(p));
+            EXPECT_EQ(f.pos, p);
+            EXPECT_EQ(f.type, row.type);
+            EXPECT_EQ(f.def, row.def < 0 && p <= 6 ? rpmDefaults[p - 1] : row.def);
+            EXPECT_EQ(f.min, row.min);
+            EXPECT_EQ(f.max, row.max);
+            EXPECT_EQ(f.step, row.step);
+        }
+    }
+    EXPECT_EQ(covered, kFieldCount);
 }
 
 TEST(SoundSetFile, NewSetWritesTheDefaultsAndReadsThemBack) {
@@ -161,6 +212,31 @@ TEST(SoundSetFile, FloatsRoundTripExactly) {
     r.set(pos::gbl_range, 4.5);
     writeSetFile(dir.str(), "XRT", r);
     EXPECT_NE(dir.read().find(",4.5,"), std::string::npos);
+}
+
+TEST(SoundSetFile, TheLineIsTheSameWhateverTheLocale) {
+    // A locale with a decimal comma and thousands grouping, as a German
+    // desktop has: the file still holds periods and plain digits.
+    struct CommaDecimals : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+        char do_thousands_sep() const override { return '.'; }
+        std::string do_grouping() const override { return "\3"; }
+    };
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+    SetDir dir;
+    SoundSetRecord r = SoundSetRecord::defaults();
+    r.set(pos::gbl_range, 4.5);
+    r.set(pos::band_freq, -12000);
+    const bool wrote = writeSetFile(dir.str(), "XRT", r);
+    SoundSetRecord back;
+    readSetFile(dir.str(), "XRT", back);
+    std::locale::global(previous);
+    ASSERT_TRUE(wrote);
+    const std::string line = dir.read();
+    EXPECT_NE(line.find(",4.5,0,"), std::string::npos) << line;
+    EXPECT_NE(line.find(",-12000,"), std::string::npos) << line;
+    EXPECT_NE(line.find(",1000,4,"), std::string::npos) << line;
+    EXPECT_EQ(back, r);
 }
 
 TEST(SoundSetFile, MissingFileOrFolderLeavesEverythingAlone) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -49,6 +52,23 @@ TEST_F(PortDialogTest, TypedTextBecomesThePortWithinItsRange) {
         EXPECT_EQ(box->text().toStdString(), c.shown) << c.typed;
         EXPECT_EQ(settings.outgauge_port, c.port) << c.typed;
     }
+}
+
+TEST_F(PortDialogTest, ControlKeysAreFilteredLikeAnyOtherCharacter) {
+    // Ctrl+V types character 22, which the box refuses like a letter: nothing
+    // reaches the box. Keys that type nothing (Delete, arrows) still edit it.
+    QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
+    type("123");
+    box->setCursorPosition(3);
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QString(QChar(22)));
+    QApplication::sendEvent(box, &paste);
+    EXPECT_EQ(box->text().toStdString(), "123");
+    EXPECT_EQ(settings.outgauge_port, 123);
+
+    box->setCursorPosition(0);
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(box->text().toStdString(), "23");
+    EXPECT_EQ(settings.outgauge_port, 23);
 }
 
 TEST_F(PortDialogTest, OkWritesTheWholeSettingsFile) {

@@ -152,6 +152,8 @@ int main(int argc, char** argv) {
     auto shutDown = [&] {
         if (down) return;
         down = true;
+        messages.setClosing();
+        host.setClosing();
         // Other windows (a dialog, a message) close first; a modal one's
         // loop then ends as soon as this handler returns.
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -33,21 +33,27 @@ PortDialog::PortDialog(app::Settings& settings, std::string settingsPath, Messag
     setFixedSize(sizeHint());
 }
 
-void PortDialog::run() {
+void PortDialog::run(const std::function<bool()>& closing) {
     const auto load = app::loadPortDialog(path_, settings_, edit_->text().toStdString());
     if (!load.settingsFound) messages_.inform(app::kSettingsMissingMessage);
     edit_->setText(QString::fromStdString(load.text));
+    if (closing && closing()) return;
     exec();
 }
 
 bool PortDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edit_ && event->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(event);
-        // Editing and moving keys are not characters; the filter is for
-        // what would be typed into the text.
+        // The filter sees every character a key types: printable ones and
+        // control characters such as Backspace (8), Enter (13) or Ctrl+V
+        // (22), which is refused like a letter. Tab and Escape belong to the
+        // dialog (focus, Cancel); keys that type nothing (arrows, Delete)
+        // are not characters and edit the text as usual.
         const QString t = k->text();
-        if (!t.isEmpty() && t.at(0).isPrint()) {
-            if (!app::portKeyAccepted(t.at(0).unicode())) {
+        const char16_t c = t.isEmpty() ? 0 : t.at(0).unicode();
+        const bool typed = !t.isEmpty() && (t.at(0).isPrint() || (c > 0 && c < 32 && c != 9 && c != 27));
+        if (typed) {
+            if (!app::portKeyAccepted(c)) {
                 QApplication::beep();
                 return true;
             }

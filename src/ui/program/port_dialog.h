@@ -3,6 +3,7 @@
 // port the program listens on from its next start.
 
 #include <QDialog>
+#include <functional>
 #include <string>
 
 #include "app/settings_file.h"
@@ -19,8 +20,8 @@ public:
     PortDialog(app::Settings& settings, std::string settingsPath, Messages& messages, QWidget* parent = nullptr);
 
     // Loads (showing the missing-file message where there is none) and runs
-    // the dialog modally.
-    void run();
+    // the dialog modally, unless the program began to close meanwhile.
+    void run(const std::function<bool()>& closing = {});
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

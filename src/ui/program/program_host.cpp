@@ -34,7 +34,7 @@ void ProgramHost::openPortDialog() {
     s.settings.user_mode = s.engine.user_mode;
     if (syncPosition_) syncPosition_();
     PortDialog dialog(s.settings, program_.settingsPath(), messages_, window_);
-    dialog.run();
+    dialog.run([this] { return closing_; });
 }
 
 void ProgramHost::openEditor() {
@@ -42,6 +42,7 @@ void ProgramHost::openEditor() {
     // button says so and the program returns to where it was, as if the
     // editor had opened and closed again.
     QTimer::singleShot(0, window_, [this] {
+        if (closing_) return;
         messages_.inform("The sound set editor is coming in the next version of Ronkavox.");
         engine::EngineState& e = program_.state().engine;
         e.edit_mode = 0;

@@ -16,6 +16,9 @@ public:
     ProgramHost(app::Program& program, audio::SoundLibrary& sound, engine::Timer& fuelTimer, Messages& messages)
         : program_(program), sound_(sound), fuelTimer_(fuelTimer), messages_(messages) {}
 
+    // Set when shutdown has begun: no dialog opens after that.
+    void setClosing() { closing_ = true; }
+
     // The window, once it exists: parent of the dialogs, and told when the
     // editor (or its stand-in) is done.
     void setWindow(QWidget* window, std::function<void()> editorClosed, std::function<void()> syncPosition) {
@@ -52,6 +55,7 @@ private:
     QWidget* window_ = nullptr;
     std::function<void()> editorClosed_;
     std::function<void()> syncPosition_;
+    bool closing_ = false;
 };
 
 }  // namespace ronka::ui

@@ -33,14 +33,20 @@ void QtTimer::setEnabled(bool on) {
 }
 
 void QtMessages::warning(const std::string& text) {
+    if (closing_) return;
     QMessageBox::warning(parent_ ? parent_() : nullptr, QStringLiteral("Ronkavox"), QString::fromStdString(text));
 }
 
 void QtMessages::inform(const std::string& text) {
-    QMessageBox::information(parent_ ? parent_() : nullptr, QStringLiteral("Ronkavox"), QString::fromStdString(text));
+    if (closing_) return;
+    // A plain box: the text and OK.
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Ronkavox"), QString::fromStdString(text), QMessageBox::Ok,
+                    parent_ ? parent_() : nullptr);
+    box.exec();
 }
 
 bool QtMessages::askYesNo(const std::string& title, const std::string& text) {
+    if (closing_) return false;
     return QMessageBox::question(parent_ ? parent_() : nullptr, QString::fromStdString(title),
                                  QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;

@@ -38,8 +38,14 @@ public:
     void inform(const std::string& text) override;
     bool askYesNo(const std::string& title, const std::string& text) override;
 
+    // Once the program is shutting down no box is shown any more: a step
+    // still running under a box the shutdown closed must not open new ones.
+    void setClosing() { closing_ = true; }
+    bool closing() const { return closing_; }
+
 private:
     std::function<QWidget*()> parent_;
+    bool closing_ = false;
 };
 
 // The keyboard as the program's windows see it: a key counts as down while
