@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <numbers>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "app/settings_file.h"
@@ -172,6 +175,123 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PitchCase{"FZR", 19, 3000.f, 5500.f, [](double rpm) { return rpm * 4.8 - 1600; }},
                       PitchCase{"BF1", 16, 5000.f, 8000.f, [](double rpm) { return 2 * rpm + 17500; }}),
     [](const auto& p) { return std::string(p.param.car); });
+
+// Magnitude spectrum of x: Hann window, FFT zero-padded to 2^17 points.
+struct Spectrum {
+    std::vector<double> mag;
+    double binHz = double(kRate) / double(1u << 17);
+
+    explicit Spectrum(std::span<const float> x) {
+        const std::size_t n = 1u << 17;
+        std::vector<std::complex<double>> a(n);
+        for (std::size_t i = 0; i < x.size() && i < n; ++i)
+            a[i] = x[i] * (0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(i) / double(x.size() - 1)));
+        for (std::size_t i = 1, j = 0; i < n; ++i) {
+            std::size_t bit = n >> 1;
+            for (; j & bit; bit >>= 1) j ^= bit;
+            j ^= bit;
+            if (i < j) std::swap(a[i], a[j]);
+        }
+        for (std::size_t len = 2; len <= n; len <<= 1) {
+            const std::complex<double> step = std::polar(1.0, -2.0 * std::numbers::pi / double(len));
+            for (std::size_t i = 0; i < n; i += len) {
+                std::complex<double> w = 1.0;
+                for (std::size_t k = 0; k < len / 2; ++k, w *= step) {
+                    const auto u = a[i + k], v = a[i + k + len / 2] * w;
+                    a[i + k] = u + v;
+                    a[i + k + len / 2] = u - v;
+                }
+            }
+        }
+        for (std::size_t i = 0; i < n / 2; ++i) mag.push_back(std::abs(a[i]));
+    }
+    // Largest magnitude within 4 bins (1.3 Hz) of f.
+    double at(double f) const {
+        const auto c = static_cast<long>(std::lround(f / binHz));
+        double m = 0;
+        for (long k = std::max(1L, c - 4); k <= c + 4 && k < long(mag.size()); ++k)
+            m = std::max(m, mag[std::size_t(k)]);
+        return m;
+    }
+    // Strongest peak between loHz and hiHz, refined between bins.
+    double peakHz(double loHz, double hiHz) const {
+        const auto lo = static_cast<std::size_t>(loHz / binHz), hi = static_cast<std::size_t>(hiHz / binHz);
+        std::size_t best = lo;
+        for (std::size_t i = lo; i <= hi; ++i)
+            if (mag[i] > mag[best]) best = i;
+        const double l = std::log(mag[best - 1]), c = std::log(mag[best]), r = std::log(mag[best + 1]);
+        const double d = l - 2 * c + r;
+        return (double(best) + (d < 0 ? 0.5 * (l - r) / d : 0.0)) * binHz;
+    }
+    // The note of an engine: the strongest peak between loHz and hiHz, or
+    // half its frequency when that is the fundamental and the peak its
+    // second harmonic (odd harmonics of the half, at 0.5 and 1.5 times the
+    // peak, together as strong as the peak; the half orders of an engine
+    // stay well under that).
+    double noteHz(double loHz, double hiHz) const {
+        const double f = peakHz(loHz, hiHz);
+        if (f / 2 >= loHz && at(f / 2) + at(1.5 * f) >= at(f)) return peakHz(0.98 * f / 2, 1.02 * f / 2);
+        return f;
+    }
+};
+
+// Where one band of a built-in set fades into the next, the note must go
+// on as the engine speed rises, not jump: 1000 rpm below the crossover the
+// lower band leads (its neighbour 10 dB under it), 1000 rpm above it the
+// upper one, and the pitch from one to the other must be what each band's
+// rate law makes of those 2000 rpm when both play one note at the crossover
+// itself (within 1.5 %, a quarter of a semitone).
+struct Crossover {
+    const char* car;
+    int carIndex;
+    float throttle;
+    float rpm;
+    double (*lower)(double rpm);  // playback rates of the two bands
+    double (*upper)(double rpm);
+    int cylinders;
+};
+
+class BuiltInCrossover : public RenderTest, public ::testing::WithParamInterface<Crossover> {};
+
+TEST_P(BuiltInCrossover, TheNoteDoesNotJumpFromOneBandToTheNext) {
+    const Crossover& c = GetParam();
+    muteLayer(1, 0, c.carIndex);
+    const float below = c.rpm - 1000, above = c.rpm + 1000;
+    const auto out = render(steadyDrive(c.car, c.throttle, {{below, 800}, {above, 800}}), 0, 0);
+    // Looked for from 0.45 to 2.9 times the engine's firing frequency: the
+    // built-in laws play low engine speeds up to twice too high.
+    auto note = [&](double fromS, float rpm) {
+        const double firing = rpm / 60.0 * c.cylinders / 2.0;
+        return Spectrum(window(out, fromS, fromS + 0.5)).noteHz(0.45 * firing, 2.9 * firing);
+    };
+    const double low = note(0.25, below), high = note(1.05, above);
+    const double expected = c.upper(above) / c.upper(c.rpm) * c.lower(c.rpm) / c.lower(below);
+    EXPECT_NEAR(high / low / expected, 1.0, 0.015)
+        << "from " << low << " Hz to " << high << " Hz, expected " << low * expected << " Hz";
+}
+
+double bf1OffLow(double rpm) { return 2 * rpm + 17500 - 5000; }
+double bf1OffMid(double rpm) { return 1.5 * (2 * rpm + 17500) - 10000; }
+double bf1T(double rpm) { return 2 * rpm + 17500; }
+double bf1Max(double rpm) { return 2 * rpm + 17500 - 10000; }
+double fzrVeryLowOff(double rpm) { return rpm * 4.8 - 1600 + 22000; }
+double fzrT(double rpm) { return rpm * 4.8 - 1600; }
+double fzrOnMid(double rpm) { return rpm * 4.8 - 1600 - 1100; }
+double fzrOnHigh(double rpm) { return rpm * 4.8 - 1600 + 1100; }
+
+INSTANTIATE_TEST_SUITE_P(Sets, BuiltInCrossover,
+                         ::testing::Values(Crossover{"BF1", 16, 0.0f, 6000, bf1OffLow, bf1OffMid, 8},
+                                           Crossover{"BF1", 16, 0.0f, 10000, bf1OffMid, bf1T, 8},
+                                           Crossover{"BF1", 16, 0.0f, 14000, bf1T, bf1Max, 8},
+                                           Crossover{"BF1", 16, 1.0f, 10000, bf1T, bf1Max, 8},
+                                           Crossover{"FZR", 19, 0.0f, 2000, fzrVeryLowOff, fzrT, 6},
+                                           Crossover{"FZR", 19, 1.0f, 3000, fzrT, fzrT, 6},
+                                           Crossover{"FZR", 19, 1.0f, 6000, fzrT, fzrOnMid, 6},
+                                           Crossover{"FZR", 19, 1.0f, 9000, fzrOnMid, fzrOnHigh, 6}),
+                         [](const auto& p) {
+                             return std::string(p.param.car) + (p.param.throttle > 0 ? "On" : "Off") +
+                                    std::to_string(static_cast<int>(p.param.rpm));
+                         });
 
 // The user's example set pitches by its own range and offset.
 TEST_F(RenderTest, AUserSetPitchesByItsRangeAndOffset) {

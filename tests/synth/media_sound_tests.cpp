@@ -78,48 +78,92 @@ struct Band {
     double hzPerRpm;  // playback rate = hzPerRpm * rpm + offsetHz
     double offsetHz;
     bool throttleOn;
+    double mixDb = 0;  // the mixer's fixed volume offset of this band, dB
+    double recordedRpm = 0;  // filled in by group()
+
+    double rate(double rpm) const { return hzPerRpm * rpm + offsetHz; }
 };
 
-// The engine speed at which the band plays at its own rate: it must have
-// been recorded there to be in tune with the engine.
-double recordedRpm(const Band& b) { return (44100.0 - b.offsetHz) / b.hzPerRpm; }
+// The bands of one throttle group from the lowest engine speeds to the
+// highest, and the crossovers between neighbours.
+struct BandGroup {
+    std::string name;
+    std::vector<Band> bands;
+    std::vector<double> crossovers;
+};
+
+// Where each band must have been recorded. The top band plays at its own
+// rate, 44100 Hz, at the speed it was recorded at, so it is in tune there.
+// Every lower band plays the same note as its upper neighbour where they
+// cross, so the pitch does not jump while one fades into the other.
+BandGroup group(std::string name, std::vector<Band> bands, std::vector<double> crossovers) {
+    EXPECT_EQ(crossovers.size() + 1, bands.size());
+    Band& top = bands.back();
+    top.recordedRpm = (44100.0 - top.offsetHz) / top.hzPerRpm;
+    for (std::size_t i = bands.size() - 1; i-- > 0;) {
+        const double p = crossovers[i];
+        bands[i].recordedRpm = bands[i + 1].recordedRpm * bands[i + 1].rate(p) / bands[i].rate(p);
+    }
+    return {std::move(name), std::move(bands), std::move(crossovers)};
+}
 
 // The built-in mixers: BF1 plays its bands at T = 2 rpm + 17500 with band
 // offsets, FZR at T = 4.8 rpm - 1600.
-std::vector<Band> builtinBands() {
+std::vector<BandGroup> builtinGroups() {
     const double t = 17500, f = -1600;
     return {
-        {"Sounds/BF1/BF1_OFF_LOW.wav", 8, 2, t - 5000, false},
-        {"Sounds/BF1/BF1_OFF_MID.wav", 8, 3, 1.5 * t - 10000, false},
-        {"Sounds/BF1/BF1_OFF_HIGH.wav", 8, 2, t, false},
-        {"Sounds/BF1/BF1_OFF_MAX.wav", 8, 2, t - 10000, false},
-        {"Sounds/BF1/BF1_ON_HIGH.wav", 8, 2, t, true},
-        {"Sounds/BF1/BF1_ON_MAX.wav", 8, 2, t - 10000, true},
-        {"Sounds/FZR/FZR_offverylow.wav", 6, 4.8, f + 22000, false},
-        {"Sounds/FZR/FZR_offlow.wav", 6, 4.8, f, false},
-        {"Sounds/FZR/FZR_offmid.wav", 6, 4.8, f, false},
-        {"Sounds/FZR/FZR_offhigh.wav", 6, 4.8, f, false},
-        {"Sounds/FZR/FZR_onverylow.wav", 6, 4.8, f, true},
-        {"Sounds/FZR/FZR_onlow.wav", 6, 4.8, f, true},
-        {"Sounds/FZR/FZR_onmid.wav", 6, 4.8, f - 1100, true},
-        {"Sounds/FZR/FZR_onhigh.wav", 6, 4.8, f + 1100, true},
+        group("BF1 off",
+              {{"Sounds/BF1/BF1_OFF_LOW.wav", 8, 2, t - 5000, false, 3},
+               {"Sounds/BF1/BF1_OFF_MID.wav", 8, 3, 1.5 * t - 10000, false, 5},
+               {"Sounds/BF1/BF1_OFF_HIGH.wav", 8, 2, t, false, 5},
+               {"Sounds/BF1/BF1_OFF_MAX.wav", 8, 2, t - 10000, false, 5}},
+              {6000, 10000, 14000}),
+        group("BF1 on",
+              {{"Sounds/BF1/BF1_ON_HIGH.wav", 8, 2, t, true}, {"Sounds/BF1/BF1_ON_MAX.wav", 8, 2, t - 10000, true}},
+              {10000}),
+        group("FZR off",
+              {{"Sounds/FZR/FZR_offverylow.wav", 6, 4.8, f + 22000, false, -3},
+               {"Sounds/FZR/FZR_offlow.wav", 6, 4.8, f, false},
+               {"Sounds/FZR/FZR_offmid.wav", 6, 4.8, f, false},
+               {"Sounds/FZR/FZR_offhigh.wav", 6, 4.8, f, false}},
+              {2000, 6000, 10000}),
+        group("FZR on",
+              {{"Sounds/FZR/FZR_onverylow.wav", 6, 4.8, f, true},
+               {"Sounds/FZR/FZR_onlow.wav", 6, 4.8, f, true},
+               {"Sounds/FZR/FZR_onmid.wav", 6, 4.8, f - 1100, true},
+               {"Sounds/FZR/FZR_onhigh.wav", 6, 4.8, f + 1100, true}},
+              {3000, 6000, 9000}),
     };
 }
 
 // The example set's bands (a four-cylinder), played by the user-set mixer
-// at rpm * gbl_range + gbl_freq_offset + band_freq with its set file's values.
-std::vector<Band> exampleBands() {
+// at rpm * gbl_range + gbl_freq_offset + band_freq and at band_vol with its
+// set file's values.
+std::vector<BandGroup> exampleGroups() {
     soundset::SoundSetRecord rec;
     EXPECT_EQ(soundset::readSetFile(mediaRoot().string(), kExampleCar, rec), soundset::ReadResult::Found);
-    std::vector<Band> bands;
+    std::vector<Band> bands[2];
     for (int i = soundset::slot::off_verylow; i <= soundset::slot::on_high; ++i) {
         const bool on = i >= soundset::slot::on_verylow;
-        const int k = on ? i - soundset::slot::on_verylow + 1 : i + 5;  // band_freq index
-        bands.push_back({std::string("User Files/") + kExampleCar + "/" + kExampleCar +
-                             std::string(soundset::kSlots[static_cast<std::size_t>(i)].suffix),
-                         4, rec.gbl_range(), static_cast<double>(rec.gbl_freq_offset() + rec.band_freq(k)), on});
+        const int k = on ? i - soundset::slot::on_verylow + 1 : i + 5;  // band_freq and band_vol index
+        bands[on].push_back({std::string("User Files/") + kExampleCar + "/" + kExampleCar +
+                                 std::string(soundset::kSlots[static_cast<std::size_t>(i)].suffix),
+                             4, rec.gbl_range(), static_cast<double>(rec.gbl_freq_offset() + rec.band_freq(k)), on,
+                             rec.band_vol(k) / 100.0});
     }
-    return bands;
+    auto points = [&](bool on) {
+        std::vector<double> p;
+        for (int n = 1; n <= 3; ++n) p.push_back(on ? rec.rpm_on(n) : rec.rpm_off(n));
+        return p;
+    };
+    return {group(std::string(kExampleCar) + " off", bands[0], points(false)),
+            group(std::string(kExampleCar) + " on", bands[1], points(true))};
+}
+
+std::vector<Band> bandsOf(const std::vector<BandGroup>& groups) {
+    std::vector<Band> all;
+    for (const BandGroup& g : groups) all.insert(all.end(), g.bands.begin(), g.bands.end());
+    return all;
 }
 
 struct BandSound {
@@ -134,7 +178,7 @@ struct BandSound {
 BandSound measureBand(const Band& b) {
     const Recording r = load(b.path);
     const std::vector<double> x = r.mono();
-    const double rpm = recordedRpm(b);
+    const double rpm = b.recordedRpm;
     BandSound s{};
     s.firingHz = rpm / 60.0 * b.cylinders / 2.0;
     const Spectrum sp = spectrumOf(x, r.rate, 1u << 17);
@@ -152,8 +196,8 @@ BandSound measureBand(const Band& b) {
 void expectEngineLike(const Band& b) {
     SCOPED_TRACE(b.path);
     const BandSound s = measureBand(b);
-    // The fundamental is the firing frequency of the speed it plays at its
-    // own rate, within 0.3 %: no lower order of the crank is stronger.
+    // The fundamental is the firing frequency of the speed it was recorded
+    // at, within 0.3 %: no lower order of the crank is stronger.
     EXPECT_NEAR(s.measuredHz, s.firingHz, 0.003 * s.firingHz);
     EXPECT_LE(s.halfOrderDb, -4.0);
     // A series of harmonics standing out of the combustion noise...
@@ -166,23 +210,45 @@ void expectEngineLike(const Band& b) {
 }
 
 TEST(EngineBands, BuiltinBandsAreInTuneWithTheBuiltinRates) {
-    for (const Band& b : builtinBands()) expectEngineLike(b);
+    for (const Band& b : bandsOf(builtinGroups())) expectEngineLike(b);
 }
 
 TEST(EngineBands, ExampleSetBandsAreInTuneWithItsSetFile) {
-    const std::vector<Band> bands = exampleBands();
+    const std::vector<Band> bands = bandsOf(exampleGroups());
     ASSERT_EQ(bands.size(), 8u);
     for (const Band& b : bands) expectEngineLike(b);
+}
+
+// Where two bands cross, the mixer plays each at its own rate: the firing
+// frequencies measured in the recordings, scaled by those rates, must give
+// one note (within 10 cents), or the engine's pitch jumps at the crossover.
+// And there they play at one level: each recording's RMS level plus the
+// mixer's offset for it within 1.5 dB of its neighbour's.
+TEST(EngineBands, NeighbouringBandsMeetInPitchAndLevelWhereTheyCross) {
+    std::vector<BandGroup> groups = builtinGroups();
+    for (BandGroup& g : exampleGroups()) groups.push_back(std::move(g));
+    for (const BandGroup& g : groups) {
+        std::vector<BandSound> sounds;
+        for (const Band& b : g.bands) sounds.push_back(measureBand(b));
+        for (std::size_t i = 0; i + 1 < g.bands.size(); ++i) {
+            SCOPED_TRACE(g.name + " at " + std::to_string(g.crossovers[i]) + " rpm");
+            const double p = g.crossovers[i];
+            const double lower = sounds[i].measuredHz * g.bands[i].rate(p) / 44100.0;
+            const double upper = sounds[i + 1].measuredHz * g.bands[i + 1].rate(p) / 44100.0;
+            EXPECT_NEAR(1200.0 * std::log2(upper / lower), 0.0, 10.0) << lower << " Hz against " << upper << " Hz";
+            EXPECT_NEAR(sounds[i].rmsDb + g.bands[i].mixDb, sounds[i + 1].rmsDb + g.bands[i + 1].mixDb, 1.5);
+        }
+    }
 }
 
 // Full throttle is louder and cleaner than the overrun, whose firings
 // stumble and crackle.
 TEST(EngineBands, OnThrottleIsLouderAndSteadierThanOverrun) {
-    const std::vector<Band> builtin = builtinBands();
+    const std::vector<BandGroup> builtin = builtinGroups();
     const std::vector<std::pair<std::string, std::vector<Band>>> sets = {
-        {"BF1", {builtin.begin(), builtin.begin() + 6}},
-        {"FZR", {builtin.begin() + 6, builtin.end()}},
-        {kExampleCar, exampleBands()},
+        {"BF1", bandsOf({builtin[0], builtin[1]})},
+        {"FZR", bandsOf({builtin[2], builtin[3]})},
+        {kExampleCar, bandsOf(exampleGroups())},
     };
     for (const auto& [name, bands] : sets) {
         SCOPED_TRACE(name);

@@ -2,34 +2,48 @@
 // FZ50 GTR (FZR).
 //
 // The engine mixes each band at a playback rate that follows the engine
-// speed by a fixed law (see the tables below). A band is recorded at the one
-// engine speed at which its law gives 44100 Hz, the recording's own rate: at
-// that speed it sounds at its true pitch, and its firing frequency (half the
-// cylinder count per revolution) is that speed's. Each band's timbre is made
-// for the playback ratio at the middle of the engine-speed range where the
-// band is heard, so formants and crackle land at their real frequencies
-// there.
+// speed by a fixed law (see the tables below). Most laws are not
+// proportional to the engine speed, so a band can sound at its true pitch at
+// one engine speed only, and two neighbours with different laws drift apart
+// on either side of the speed where they meet. What the ear follows is the
+// hand-over: where one band fades into the next, both must play the same
+// note, or the pitch jumps as the engine passes the crossover. So the top
+// band of each group is recorded at the engine speed at which its law gives
+// 44100 Hz, the recording's own rate (it sounds at its true pitch there),
+// and every lower band at the speed that makes it play the same note as its
+// upper neighbour at their shared crossover. The firing frequency of a
+// recording (half the cylinder count per revolution) is that of its
+// recorded speed. Each band's timbre is made for the playback ratio at the
+// middle of the engine-speed range where the band is heard, so formants and
+// crackle land at their real frequencies there.
 //
 //   BF1, T = 2 rpm + 17500        rate law          recorded at   heard around
-//   BF1_OFF_LOW   (off, < 6000)   T - 5000          15800 rpm     4500 rpm
-//   BF1_OFF_MID   (off, 6-10k)    1.5 T - 10000      9283.3 rpm   8000 rpm
-//   BF1_OFF_HIGH  (off, 10-14k)   T                 13300 rpm    12000 rpm
+//   BF1_OFF_LOW   (off, < 6000)   T - 5000          16183.9 rpm   4500 rpm
+//   BF1_OFF_MID   (off, 6-10k)    1.5 T - 10000     11576.8 rpm   8000 rpm
+//   BF1_OFF_HIGH  (off, 10-14k)   T                 14278.0 rpm  12000 rpm
 //   BF1_OFF_MAX   (off, > 14000)  T - 10000         18300 rpm    16000 rpm
-//   BF1_ON_HIGH   (on, < 10000)   T                 13300 rpm     8000 rpm
+//   BF1_ON_HIGH   (on, < 10000)   T                 13420 rpm     8000 rpm
 //   BF1_ON_MAX    (on, > 10000)   T - 10000         18300 rpm    15000 rpm
 //
 //   FZR, T = 4.8 rpm - 1600
-//   FZR_offverylow (off, < 2000)  T + 22000          4937.5 rpm   1300 rpm
+//   FZR_offverylow (off, < 2000)  T + 22000          2538.9 rpm   1300 rpm
 //   FZR_offlow     (off, 2-6k)    T                  9520.8 rpm   4000 rpm
 //   FZR_offmid     (off, 6-10k)   T                  9520.8 rpm   8000 rpm
 //   FZR_offhigh    (off, > 10k)   T                  9520.8 rpm   9800 rpm
-//   FZR_onverylow  (on, < 3000)   T                  9520.8 rpm   2000 rpm
-//   FZR_onlow      (on, 3-6k)     T                  9520.8 rpm   4500 rpm
-//   FZR_onmid      (on, 6-9k)     T - 1100           9750 rpm     7500 rpm
+//   FZR_onverylow  (on, < 3000)   T                  9400.2 rpm   2000 rpm
+//   FZR_onlow      (on, 3-6k)     T                  9400.2 rpm   4500 rpm
+//   FZR_onmid      (on, 6-9k)     T - 1100           9796.4 rpm   7500 rpm
 //   FZR_onhigh     (on, > 9000)   T + 1100           9291.7 rpm   9300 rpm
+//
+// The bands of a group are equally loud as the engine plays them: each
+// recording's RMS level is the group's level less the fixed volume offset
+// the mixer gives that band (BF1: off +3, +5, +5, +5 dB; FZR: off -3 dB for
+// the very low band), so that at every crossover the two bands meeting
+// there are heard at the same level.
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "dsp/biquad.h"
 #include "dsp/envelope.h"
@@ -45,17 +59,20 @@ namespace ronka::synth {
 namespace {
 
 constexpr double kLoopSeconds = 2.0;
-constexpr double kOnPeakDb = -1.5;
-constexpr double kOffPeakDb = -4.5;
+// Peak ceilings: a band stays under these whatever its level.
+constexpr double kOnCeilingDb = -1.0;
+constexpr double kOffCeilingDb = -1.5;
 
 struct BandDef {
     const char* file;
     RateLaw law;
+    double recordRpm;
     double heardRpm;
     bool on;
     double brightness;
     bool lumpy;
     uint64_t seed;
+    double rmsDb;  // level of the recording
 };
 
 using ToneFn = EngineTone (*)(bool, double, uint64_t);
@@ -63,8 +80,8 @@ using ToneFn = EngineTone (*)(bool, double, uint64_t);
 Signal renderBand(const EngineLayout& layout, ToneFn toneOf, const BandDef& d) {
     EngineTone tone = toneOf(d.on, d.brightness, d.seed);
     if (d.lumpy) tone = lumpier(tone);
-    Signal x = renderEngineLoop(layout, tone, d.law.recordingRpm(), kLoopSeconds, d.law.ratio(d.heardRpm)).samples;
-    normalizePeak(x, d.on ? kOnPeakDb : kOffPeakDb);
+    Signal x = renderEngineLoop(layout, tone, d.recordRpm, kLoopSeconds, d.law.ratio(d.heardRpm)).samples;
+    normalizeRms(x, d.rmsDb, d.on ? kOnCeilingDb : kOffCeilingDb);
     return x;
 }
 
@@ -72,14 +89,30 @@ Signal renderBand(const EngineLayout& layout, ToneFn toneOf, const BandDef& d) {
 
 constexpr RateLaw bf1Law(double k, double c) { return {k, 2.0, 17500.0, c}; }
 
-const BandDef kBf1Bands[] = {
-    {"BF1_OFF_LOW", bf1Law(1.0, -5000), 4500, false, 0.2, false, 101},
-    {"BF1_OFF_MID", bf1Law(1.5, -10000), 8000, false, 0.5, false, 102},
-    {"BF1_OFF_HIGH", bf1Law(1.0, 0), 12000, false, 0.7, false, 103},
-    {"BF1_OFF_MAX", bf1Law(1.0, -10000), 16000, false, 1.0, false, 104},
-    {"BF1_ON_HIGH", bf1Law(1.0, 0), 8000, true, 0.5, false, 107},
-    {"BF1_ON_MAX", bf1Law(1.0, -10000), 15000, true, 1.0, false, 108},
-};
+// Heard levels (RMS) of the groups, and the mixer's offsets of the off bands.
+constexpr double kBf1OnDb = -9.0;
+constexpr double kBf1OffDb = -18.5;
+constexpr double kBf1OffOffsetDb[4] = {3, 5, 5, 5};
+
+std::vector<BandDef> bf1Bands() {
+    const RateLaw offLow = bf1Law(1.0, -5000), offMid = bf1Law(1.5, -10000), offHigh = bf1Law(1.0, 0),
+                  offMax = bf1Law(1.0, -10000), onHigh = bf1Law(1.0, 0), onMax = bf1Law(1.0, -10000);
+    // Off crossovers 6000, 10000, 14000; on 10000.
+    const double rMax = offMax.recordingRpm();
+    const double rHigh = recordingRpmMeeting(offHigh, offMax, rMax, 14000);
+    const double rMid = recordingRpmMeeting(offMid, offHigh, rHigh, 10000);
+    const double rLow = recordingRpmMeeting(offLow, offMid, rMid, 6000);
+    const double rOnMax = onMax.recordingRpm();
+    const double rOnHigh = recordingRpmMeeting(onHigh, onMax, rOnMax, 10000);
+    return {
+        {"BF1_OFF_LOW", offLow, rLow, 4500, false, 0.2, false, 101, kBf1OffDb - kBf1OffOffsetDb[0]},
+        {"BF1_OFF_MID", offMid, rMid, 8000, false, 0.5, false, 102, kBf1OffDb - kBf1OffOffsetDb[1]},
+        {"BF1_OFF_HIGH", offHigh, rHigh, 12000, false, 0.7, false, 103, kBf1OffDb - kBf1OffOffsetDb[2]},
+        {"BF1_OFF_MAX", offMax, rMax, 16000, false, 1.0, false, 104, kBf1OffDb - kBf1OffOffsetDb[3]},
+        {"BF1_ON_HIGH", onHigh, rOnHigh, 8000, true, 0.5, false, 107, kBf1OnDb},
+        {"BF1_ON_MAX", onMax, rOnMax, 15000, true, 1.0, false, 108, kBf1OnDb},
+    };
+}
 
 // A short white-noise hiss of the pneumatic shift actuator.
 Signal actuatorHiss(std::size_t n, double at, double decay, uint64_t seed) {
@@ -231,16 +264,30 @@ Signal bf1TractionControl() {
 
 constexpr RateLaw fzrLaw(double c) { return {1.0, 4.8, -1600.0, c}; }
 
-const BandDef kFzrBands[] = {
-    {"FZR_offverylow", fzrLaw(22000), 1300, false, 0.0, true, 201},
-    {"FZR_offlow", fzrLaw(0), 4000, false, 0.3, false, 202},
-    {"FZR_offmid", fzrLaw(0), 8000, false, 0.6, false, 203},
-    {"FZR_offhigh", fzrLaw(0), 9800, false, 0.9, false, 204},
-    {"FZR_onverylow", fzrLaw(0), 2000, true, 0.0, true, 205},
-    {"FZR_onlow", fzrLaw(0), 4500, true, 0.3, false, 206},
-    {"FZR_onmid", fzrLaw(-1100), 7500, true, 0.7, false, 207},
-    {"FZR_onhigh", fzrLaw(1100), 9300, true, 1.0, false, 208},
-};
+constexpr double kFzrOnDb = -11.5;
+constexpr double kFzrOffDb = -24.5;
+constexpr double kFzrOffVeryLowOffsetDb = -3;
+
+std::vector<BandDef> fzrBands() {
+    const RateLaw offVeryLow = fzrLaw(22000), t = fzrLaw(0), onMid = fzrLaw(-1100), onHigh = fzrLaw(1100);
+    // Off crossovers 2000, 6000, 10000 (the upper three share one law);
+    // on 3000, 6000, 9000 (the lower two share one law).
+    const double rOff = t.recordingRpm();
+    const double rOffVeryLow = recordingRpmMeeting(offVeryLow, t, rOff, 2000);
+    const double rOnHigh = onHigh.recordingRpm();
+    const double rOnMid = recordingRpmMeeting(onMid, onHigh, rOnHigh, 9000);
+    const double rOnLow = recordingRpmMeeting(t, onMid, rOnMid, 6000);
+    return {
+        {"FZR_offverylow", offVeryLow, rOffVeryLow, 1300, false, 0.0, true, 201, kFzrOffDb - kFzrOffVeryLowOffsetDb},
+        {"FZR_offlow", t, rOff, 4000, false, 0.3, false, 202, kFzrOffDb},
+        {"FZR_offmid", t, rOff, 8000, false, 0.6, false, 203, kFzrOffDb},
+        {"FZR_offhigh", t, rOff, 9800, false, 0.9, false, 204, kFzrOffDb},
+        {"FZR_onverylow", t, rOnLow, 2000, true, 0.0, true, 205, kFzrOnDb},
+        {"FZR_onlow", t, rOnLow, 4500, true, 0.3, false, 206, kFzrOnDb},
+        {"FZR_onmid", onMid, rOnMid, 7500, true, 0.7, false, 207, kFzrOnDb},
+        {"FZR_onhigh", onHigh, rOnHigh, 9300, true, 1.0, false, 208, kFzrOnDb},
+    };
+}
 
 // Transmission whine. Off throttle it follows the engine (rate rpm * 4 +
 // 10000, recorded at 8525 rpm): the constant-mesh gears on the input shaft.
@@ -272,7 +319,7 @@ Signal fzrWhine(bool onThrottle, bool high, uint64_t seed) {
 
 void writeBuiltinSets(MediaSink& sink) {
     const std::string bf1 = "Sounds/BF1/";
-    for (const BandDef& d : kBf1Bands)
+    for (const BandDef& d : bf1Bands())
         sink.wav(bf1 + d.file + ".wav", [d] { return renderBand(EngineLayout::flatPlaneV8(), formulaV8Tone, d); });
 
     sink.wav(bf1 + "BF1_backfire1.wav", [] {
@@ -317,7 +364,7 @@ void writeBuiltinSets(MediaSink& sink) {
     }
 
     const std::string fzr = "Sounds/FZR/";
-    for (const BandDef& d : kFzrBands)
+    for (const BandDef& d : fzrBands())
         sink.wav(fzr + d.file + ".wav", [d] { return renderBand(EngineLayout::flatSix(), flatSixTone, d); });
 
     sink.wav(fzr + "FZR_backfire.wav", [] {
@@ -356,9 +403,12 @@ void writeBuiltinSets(MediaSink& sink) {
         normalizePeak(x, -6.0);
         return x;
     });
+    // Played at speed * 60 - 4500 (hundredths of a dB) over the master
+    // level: at 200 km/h about 10 dB under the engine at full throttle, and
+    // gone below walking pace.
     sink.wav(fzr + "FZR_RoadNoise.wav", [] {
         Signal x = roadNoiseLoop(3.0, 140, 750, 231);
-        normalizePeak(x, -6.0);
+        normalizeRms(x, -12.0, -1.5);
         return x;
     });
 }

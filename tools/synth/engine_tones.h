@@ -21,6 +21,14 @@ struct RateLaw {
     double ratio(double rpm) const { return rate(rpm) / 44100.0; }
 };
 
+// Engine speed to record a band at so that, at the crossover where it takes
+// over from a neighbour recorded at neighbourRpm, both play the same pitch:
+// then the note does not jump while one band fades into the other.
+inline double recordingRpmMeeting(const RateLaw& law, const RateLaw& neighbour, double neighbourRpm,
+                                  double crossoverRpm) {
+    return neighbourRpm * neighbour.rate(crossoverRpm) / law.rate(crossoverRpm);
+}
+
 // BMW Sauber F1 V8: flat-plane, short pipes, a scream of high harmonics.
 EngineTone formulaV8Tone(bool throttleOn, double brightness, uint64_t seed);
 // FZ50 GTR flat six: two banks into unequal pipes, the howl of a boxer.

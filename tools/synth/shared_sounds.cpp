@@ -2,8 +2,16 @@
 // of the built-in FZR set under Sounds/_shift, the pit limiter and the
 // flasher relay under Sounds/_misc.
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "dsp/biquad.h"
+#include "dsp/delay.h"
+#include "dsp/envelope.h"
+#include "dsp/loop.h"
+#include "dsp/oscillator.h"
+#include "dsp/rng.h"
 #include "dsp/signal_ops.h"
 #include "effects.h"
 #include "engine_tones.h"
@@ -60,20 +68,62 @@ Signal sequentialDown(int variant) {
     return x;
 }
 
-// The pit limiter: a generic four at the pit-lane limit, its ignition cut
-// and restored every two engine cycles, popping in the gaps. Played at rate
-// rpm * 1.2 + 44000: 50000 Hz at 5000 rpm, so it is recorded at
-// 5000 / (50000 / 44100) = 4410 rpm.
+// The pit limiter holding the car at the pit-lane speed: the ignition cuts
+// in and out about 13 times a second. The sound plays over whatever engine
+// the car has (the BF1's scream, the FZR's flat six, any user set), at rate
+// rpm * 1.2 + 44000 (39000 for the BF1), about 50000 Hz in the pit lane. So
+// it carries no engine note of its own, which would clash with the car's,
+// only the stutter: a rough burst of uneven firings while the ignition is
+// on and, as it cuts, the pop of unburnt charge in the exhaust. Made for a
+// playback ratio of 50000 / 44100.
 Signal pitLimiter() {
     const double ratio = 50000.0 / 44100.0;
-    EngineTone tone = turboFourTone(true, 0.8, 960);
-    tone.pulseDeg = 45;
-    tone.lowpassHz = 6000;
-    tone.popChance = 0.1;
-    tone.popLevel = 0.4;
-    const std::vector<double> pattern{1.0, 0.9, 0.0, 0.0, 1.0, 0.95, 0.15, 0.0};
-    Signal x = renderEngineLoop(EngineLayout::inlineFour(), tone, 5000 / ratio, 1.0, ratio, pattern).samples;
-    normalizePeak(x, -3.0);
+    const double fs = kSampleRate;
+    const double cutHz = 13.0 / ratio;  // as recorded
+    const auto periods = static_cast<std::size_t>(std::lround(1.0 * ratio * cutHz));
+    const std::size_t n = samplesOf(static_cast<double>(periods) / cutHz);
+    const double period = static_cast<double>(n) / static_cast<double>(periods);
+    Rng rng(960);
+    Signal x(n, 0.0);
+
+    // One exhaust impulse at sample t0: a crack of flame noise and a low
+    // thump, wrapping round the loop.
+    auto bang = [&](double t0, double level, double crackSec, double thumpHz) {
+        const double crack = crackSec * ratio * fs, thump = 3.5 * crack;
+        const auto len = static_cast<std::size_t>(6.0 * thump) + 1;
+        Signal b(len);
+        double phase = 0.0;
+        for (std::size_t i = 0; i < len; ++i) {
+            const double t = static_cast<double>(i);
+            phase += kTwoPi * thumpHz / ratio * (1.0 + std::exp(-t / (0.004 * ratio * fs))) / fs;
+            b[i] = 2.0 * rng.bipolar() * attackDecay(t, 0.0002 * ratio * fs, crack) +
+                   0.5 * std::sin(phase) * attackDecay(t, 0.0006 * ratio * fs, thump);
+        }
+        addAt(x, b, static_cast<long>(std::lround(t0)), true, level);
+    };
+
+    for (std::size_t k = 0; k < periods; ++k) {
+        const double start = static_cast<double>(k) * period;
+        const double on = period * rng.uniform(0.48, 0.62);
+        // Firings every 7 ms on average, each a little early or late, so no
+        // steady note forms; the first ones after the cut come in softly.
+        for (double t = rng.uniform(0.0, 0.003) * ratio * fs; t < on;
+             t += 0.007 * ratio * fs * rng.uniform(0.65, 1.35)) {
+            const double swell = std::min(1.0, 0.4 + t / (0.015 * ratio * fs));
+            bang(start + t, swell * rng.uniform(0.45, 0.8), rng.uniform(0.0008, 0.0016), rng.uniform(120, 200));
+        }
+        if (rng.chance(0.6)) bang(start + on + rng.uniform(0.0, 0.006) * ratio * fs, rng.uniform(0.8, 1.3),
+                                   rng.uniform(0.003, 0.006), rng.uniform(90, 140));
+    }
+
+    PipeResonator pipe(105.0 / ratio, 0.25, 2500.0 / ratio);
+    FilterChain tone;
+    tone.add(Biquad::lowpass(5500.0 / ratio, 0.7))
+        .add(Biquad::highpass(90.0 / ratio, 0.7))
+        .add(Biquad::peaking(900.0 / ratio, 0.8, 5));
+    runLoop(x, [&](double v) { return tone.process(pipe.process(v)); });
+    // As loud as a part-throttle engine band, the odd big pop rounded off.
+    normalizeRms(x, -16.0, -1.5);
     return x;
 }
 

@@ -66,7 +66,9 @@ SoundSetRecord exampleRecord() {
         r.set(pos::rpm_off1 + i, off[i]);
     }
     // Band volumes: on very low, low, mid, high, then off very low .. high.
-    const int bandVol[8] = {-200, 0, 0, 0, -100, -200, -200, -300};
+    // The recordings of a group are equally loud, so equal offsets keep the
+    // bands level where they cross; the overrun sits 2 dB further down.
+    const int bandVol[8] = {0, 0, 0, 0, -200, -200, -200, -200};
     for (int k = 0; k < 8; ++k) {
         r.set(pos::band_vol + k, bandVol[k]);
         r.set(pos::band_freq + k, 0);
@@ -90,13 +92,13 @@ SoundSetRecord exampleRecord() {
     }
     r.set(pos::dt_split_rpm, 4500);
     r.set(pos::dt_split_speed, 150);
-    r.set(pos::valve_vol, -300);
+    r.set(pos::valve_vol, 0);
     r.set(pos::valve_spring, 2.0);
     r.set(pos::turbo_vol, -400);
     r.set(pos::turbo_freq, -20000);
     r.set(pos::brakes_vol, -800);
     r.set(pos::brakes_freq, 0);
-    r.set(pos::road_noise_vol, -800);
+    r.set(pos::road_noise_vol, -300);
     r.set(pos::fuel_vol, -600);
     r.set(pos::fuel_interval, 6000);
     r.set(pos::fuel_limit, 8);
@@ -120,7 +122,9 @@ Signal engineBand(const SoundSetRecord& r, int slot) {
     EngineTone tone = turboFourTone(on, band / 3.0, 3000 + static_cast<uint64_t>(slot));
     if (band == 0) tone = lumpier(tone);
     Signal x = renderEngineLoop(EngineLayout::inlineFour(), tone, law.recordingRpm(), 2.0, law.ratio(kHeardRpm[slot])).samples;
-    normalizePeak(x, on ? -1.5 : -4.5);
+    // One RMS level for every band of a group (the lumpy idle bands may stay
+    // a little under it to keep their peaks clear of full scale).
+    normalizeRms(x, on ? -10.0 : -21.0, on ? -1.0 : -1.5);
     return x;
 }
 
@@ -255,9 +259,13 @@ void writeExampleSet(MediaSink& sink) {
     sink.wav(slotPath(slot::shift_r), [] { return reverseShift(); });
     for (int g = 1; g <= 6; ++g) sink.wav(slotPath(slot::shift_down1 + g - 1), [=] { return manualDown(g); });
 
+    // The valve is played 10 dB under the master level, 1 dB louder for
+    // every 0.1 bar of boost left, and 12 dB lower still once the pressure
+    // stops falling: so it is made as loud as a one-shot may be, and its
+    // set volume is at the top of its range.
     sink.wav(slotPath(slot::valve), [] {
         Signal x = blowOffValve(3600, 900, 0.7, 3400);
-        normalizePeak(x, -3.0);
+        normalizePeak(x, -1.0);
         return x;
     });
     // Own pitch at -0.2 bar; 3000 Hz here is heard at 4.6 kHz on 1 bar.
@@ -272,9 +280,12 @@ void writeExampleSet(MediaSink& sink) {
         normalizePeak(x, -6.0);
         return x;
     });
+    // With road_noise_vol -300 it plays at speed * 60 - 3800 over the
+    // master level: at 160 km/h about 13 dB under the engine at full
+    // throttle, and gone below walking pace.
     sink.wav(slotPath(slot::road_noise), [] {
         Signal x = roadNoiseLoop(3.0, 120, 650, 3403);
-        normalizePeak(x, -6.0);
+        normalizeRms(x, -12.0, -1.5);
         return x;
     });
     sink.wav(slotPath(slot::fuel), [] {

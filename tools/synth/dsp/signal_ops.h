@@ -44,6 +44,38 @@ inline void normalizePeak(std::vector<Signal>& xs, double db) {
         for (Signal& x : xs) scale(x, dbToGain(db) / p);
 }
 
+// Scales so that the RMS level sits at `rmsDb` with no sample above
+// `peakCeilingDb`. Peaks that would stand above the ceiling (the odd pop or
+// stumble of a lumpy engine) are rounded off by a soft knee from 6 dB under
+// it, by at most 4 dB; a signal that needs more is turned down instead and
+// stays under the target. The curve acts sample by sample, so a loop still
+// joins its end to its start.
+inline void normalizeRms(Signal& x, double rmsDb, double peakCeilingDb) {
+    const double r = rmsOf(x), p = peakOf(x);
+    if (r <= 0 || p <= 0) return;
+    const double ceiling = dbToGain(peakCeilingDb), maxSquash = dbToGain(4.0);
+    double g = dbToGain(rmsDb) / r;
+    if (p * g > ceiling * maxSquash) g = ceiling * maxSquash / p;
+    scale(x, g);
+    const double top = p * g;
+    if (top <= ceiling) return;
+    // Above the knee k the curve k + (c - k) tanh(a u) / tanh(a), u = (|v| - k)
+    // / (top - k), meets the line with slope 1 and takes top to c.
+    const double k = 0.5 * ceiling, m = (top - k) / (ceiling - k);
+    double a = 1.0;  // solves a / tanh(a) = m
+    for (int i = 0; i < 60; ++i) {
+        const double t = std::tanh(a), f = a / t - m, df = 1.0 / t - a * (1.0 - t * t) / (t * t);
+        a = std::max(1e-6, a - f / df);
+    }
+    const double ta = std::tanh(a);
+    for (double& v : x) {
+        const double mag = std::abs(v);
+        if (mag <= k) continue;
+        const double y = k + (ceiling - k) * std::tanh(a * (mag - k) / (top - k)) / ta;
+        v = v < 0 ? -y : y;
+    }
+}
+
 // Raised-cosine fades at the ends of a one-shot.
 inline void fadeEnds(Signal& x, double inSeconds, double outSeconds, double fs = 44100.0) {
     const std::size_t n = x.size();
