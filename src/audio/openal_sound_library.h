@@ -49,6 +49,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "audio/openal_device.h"
 #include "audio/sound_library.h"
@@ -122,6 +123,13 @@ private:
         unsigned source = 0;
         unsigned buffer = 0;
         int sampleRate = 0;  // the recording's own rate
+        float gain = 1.0f;   // the level asked for, even while it is held back
+        // Stopped sources are held at gain 0 and resumed at it; the asked-for
+        // gain follows once the mixer has played them, so that OpenAL Soft
+        // ramps up to it instead of the sound stepping out of silence
+        // mid-wave.
+        bool held = false;
+        int resumedAt = 0;   // sample offset when resumed
     };
 
     OpenALSoundLibrary(OutputKind kind, int sampleRate, std::string deviceName = {});
@@ -130,12 +138,18 @@ private:
     void release(Voice& voice);
     void start(SoundBuffer handle, bool looping);
     SoundBuffer nextHandle();
+    // Gives the fading-in voices their gain; all of them when `now`, else
+    // those the mixer has started playing.
+    void finishFadeIns(bool now);
+    template <typename Sample>
+    bool render(Sample* out, int frames);
 
     OutputKind kind_;
     int requestedRate_;
     std::string deviceName_;  // outputs only; empty for the default device
     std::unique_ptr<OpenALDevice> device_;
     std::unordered_map<SoundBuffer, Voice> voices_;
+    std::vector<SoundBuffer> fadingIn_;
     SoundBuffer lastHandle_ = 0;
     int batchDepth_ = 0;
     int resampler_ = -1;  // OpenAL Soft resampler index, -1 for its default

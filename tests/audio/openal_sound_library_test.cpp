@@ -291,6 +291,32 @@ TEST_F(Loopback, StopKeepsThePositionAndContResumesTheLoopInPhase) {
     EXPECT_NEAR(test::toneAmplitude(tail(after.left, 256), 441.0, kRate), 0.5, 0.01);
 }
 
+// A loop resumed mid-waveform fades in instead of stepping from silence to
+// wherever its wave stood: the largest step between samples stays near the
+// tone's own steepest slope. Stopping at every phase of the cycle.
+TEST_F(Loopback, ContFadesInWithoutAStep) {
+    SoundBuffer b = tone(441.0, 0.5);
+    const double ownStep = 2 * std::numbers::pi * 441.0 / kRate * 0.5;
+    for (int stopAt : {1000, 1025, 1050, 1075}) {
+        lib->dsPlayLooping(b);
+        render(*lib, stopAt);
+        lib->dsStop(b);
+        render(*lib, 4410);
+        {
+            audio::Batch batch(*lib);  // as a datagram resumes a band
+            lib->dsCont(b);
+            lib->dsSetVolume(b, 0);
+        }
+        const auto after = render(*lib, 8192);
+        double step = 0;
+        for (std::size_t i = 1; i < after.left.size(); ++i)
+            step = std::max(step, double(std::fabs(after.left[i] - after.left[i - 1])));
+        EXPECT_LT(step, 1.5 * ownStep) << "stopped at " << stopAt;
+        EXPECT_NEAR(test::toneAmplitude(tail(after.left, 2048), 441.0, kRate), 0.5, 0.01) << stopAt;
+        lib->dsStop(b);
+    }
+}
+
 TEST_F(Loopback, AOneShotEndsByItselfOnTime) {
     SoundBuffer b = oneShot(0.1);  // 4410 frames
     lib->dsPlayNR(b);
