@@ -28,13 +28,18 @@ struct CarExpectations {
     bool turbo, pitLimiter, tractionControl;
     std::set<int> signals;          // turn-signal flag bits used
     bool fuelWarning;               // the fuel falls through 5 %
+    float setFuelLimit;             // the example set's low-fuel limit the fuel falls below, 0: none
 };
 
 const CarExpectations kCars[] = {
-    {"fzr_demo.csv", "FZR", 7400, 8100, 7, 18, false, true, false, {64, 128}, true},
-    {"bf1_demo.csv", "BF1", 18000, 19200, 8, 36, false, true, true, {64, 128}, true},
-    {"xrt_turbo.csv", "XRT", 6300, 7100, 6, 18, true, false, false, {128}, false},
+    {"fzr_demo.csv", "FZR", 7400, 8100, 7, 18, false, true, false, {64, 128}, true, 0},
+    {"bf1_demo.csv", "BF1", 18000, 19200, 8, 36, false, true, true, {64, 128}, true, 0},
+    {"xrt_turbo.csv", "XRT", 6300, 7100, 6, 18, true, false, false, {128}, false, 0.08f},
 };
+
+// The example XRT set's blow-off valve trigger: spring 5 gives 5 / 100 - 0.04,
+// and the valve fires on a drop of more than the trigger plus 0.07 bar.
+constexpr float kValveFiringDrop = 0.01f + 0.07f;
 
 std::vector<DriveRow> load(const char* file) {
     const std::string path = std::string(RONKA_DRIVES_DIR) + "/" + file;
@@ -114,6 +119,100 @@ TEST(DemoDrives, RowsAreSteadySimulatorDatagrams) {
     }
 }
 
+// The example XRT set repeats its fuel warning every 6 s once the fuel is
+// below its limit (the limit less 0.001): the drive ends with at least 15 s
+// below it, so the warning sounds at least twice.
+TEST(DemoDrives, FuelFallsBelowTheSetLimitForTheLastSeconds) {
+    int checked = 0;
+    for (const auto& c : kCars) {
+        if (c.setFuelLimit == 0) continue;
+        SCOPED_TRACE(c.file);
+        ++checked;
+        const auto rows = load(c.file);
+        ASSERT_FALSE(rows.empty());
+        const float threshold = c.setFuelLimit - 0.001f;
+        EXPECT_GE(rows.front().frame.fuel, c.setFuelLimit);
+        const auto below = std::find_if(rows.begin(), rows.end(),
+                                        [&](const DriveRow& r) { return r.frame.fuel < threshold; });
+        ASSERT_NE(below, rows.end()) << "the fuel never falls below " << threshold;
+        const uint32_t secondsBelowMs = rows.back().tMs - below->tMs;
+        EXPECT_GE(secondsBelowMs, 15000u);
+        EXPECT_LE(secondsBelowMs, 25000u);
+        for (auto it = below; it != rows.end(); ++it) {
+            ASSERT_LT(it->frame.fuel, threshold) << "at " << it->tMs << " ms";
+            ASSERT_GT(it->frame.fuel, 0.0f) << "at " << it->tMs << " ms";  // 0 would mean no fuel data
+        }
+    }
+    EXPECT_EQ(checked, 1);
+}
+
+// Follows the turbo whistle and blow-off valve as the sound engine does: the
+// whistle jumps to its full pitch on every rise of the boost and drops 300 Hz
+// on every datagram that does not rise, stopping below 0; the valve fires on
+// a sudden drop and is turned down at the first datagram above 0.1 bar that
+// drops by 0.03 bar or less.
+TEST(DemoDrives, TurboWhistleHoldsAndValveVentsOverSeveralDatagrams) {
+    for (const auto& c : kCars) {
+        if (!c.turbo) continue;
+        SCOPED_TRACE(c.file);
+        const auto rows = load(c.file);
+        int pitch = 0;
+        bool whistling = false, valveOpen = false;
+        std::size_t heldRows = 0, heldAtFullBoost = 0, heldRises = 0, firedAt = 0, firings = 0;
+        std::size_t fullThrottleSince = 0;
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            const auto& f = rows[i].frame;
+            const auto& p = rows[i - 1].frame;
+            if (f.throttle < 0.99f) fullThrottleSince = i + 1;
+
+            // Valve.
+            const float drop = p.turbo - f.turbo;
+            if (f.turbo > 0.1f) {
+                if (drop > kValveFiringDrop) {
+                    if (!valveOpen) {
+                        valveOpen = true;
+                        firedAt = i;
+                        ++firings;
+                        // The pressure falls over several datagrams, not at once.
+                        EXPECT_LE(drop, p.turbo / 3) << "at " << rows[i].tMs << " ms";
+                    }
+                } else if (drop <= 0.03f) {
+                    if (valveOpen) {
+                        EXPECT_GE(i - firedAt, 10u) << "valve fired at " << rows[firedAt].tMs << " ms";
+                    }
+                    valveOpen = false;
+                }
+            }
+
+            // Whistle.
+            if (f.turbo > p.turbo) {
+                whistling = true;
+                pitch = static_cast<int>(std::lround(f.turbo * 20000 + 24000));
+            } else if (f.turbo < 1.7f) {
+                pitch -= 300;
+                if (pitch < 0) {
+                    pitch = 0;
+                    whistling = false;
+                }
+            }
+            // Full throttle held with the turbo working: the whistle stays up,
+            // near the pitch of the boost, while the boost builds and at full
+            // boost.
+            if (i > fullThrottleSince && p.turbo > 0.1f) {
+                ++heldRows;
+                heldAtFullBoost += i >= fullThrottleSince + 100 && f.turbo >= 1.0f;
+                heldRises += f.turbo > p.turbo;
+                ASSERT_NE(f.turbo, p.turbo) << "at " << rows[i].tMs << " ms";
+                ASSERT_TRUE(whistling) << "at " << rows[i].tMs << " ms";
+                ASSERT_GE(pitch, f.turbo * 20000 + 24000 - 700) << "at " << rows[i].tMs << " ms";
+            }
+        }
+        EXPECT_GE(heldAtFullBoost, 1000u);  // 10 s a second or more into full boost
+        EXPECT_GT(heldRises * 2, heldRows);
+        EXPECT_GE(firings, 8u);
+    }
+}
+
 TEST(DemoDrives, EngineSpeedFollowsRoadSpeedAndGear) {
     for (const auto& c : kCars) {
         SCOPED_TRACE(c.file);
@@ -172,7 +271,9 @@ TEST(DemoDrives, DriverDoesEverythingTheSoundsReactTo) {
                 liftOffs += staysUp;
             }
             if (f.gear >= 2 && f.gear < p.gear && f.brake > 0.3f && f.speed > c.downshiftSpeed) ++brakingDownshifts;
-            if (p.turbo - f.turbo >= 0.5f) ++valveDumps;
+            // The start of a sudden pressure drop, big enough for the valve.
+            const float earlierDrop = i >= 2 ? rows[i - 2].frame.turbo - p.turbo : 0.0f;
+            if (p.turbo - f.turbo > kValveFiringDrop && earlierDrop <= 0.03f) ++valveDumps;
             maxBoost = std::max(maxBoost, f.turbo);
             minBoost = std::min(minBoost, f.turbo);
             const int sig = f.flags & 192, prevSig = p.flags & 192;

@@ -13,6 +13,14 @@ constexpr double kDt = 0.01;          // one datagram every 10 ms
 constexpr int kStepMs = 10;
 constexpr double kPitSpeed = 75.0 / 3.6;  // m/s
 
+// Blow-off valve: it opens on a lift above kVentFrom bar and lets the pressure
+// fall by kVentRate of what is left, at least kVentMinDrop, each datagram, down
+// to kVentTo: the first datagram falls by 0.11 bar or more, and each until the
+// pressure is nearly gone by more than 0.03 bar.
+constexpr double kVentFrom = 0.55, kVentTo = 0.05, kVentRate = 0.2, kVentMinDrop = 0.04;
+// The ripple of a loaded turbo, bar per datagram.
+constexpr double kRippleStep = 0.0015;
+
 // What a car is like, in the few numbers the model needs.
 struct CarData {
     const char* code;
@@ -36,6 +44,7 @@ constexpr int kReverse = 0, kNeutral = 1, kFirst = 2;
 
 double clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
 double round2(double x) { return std::floor(x * 100.0 + 0.5) / 100.0; }
+double round3(double x) { return std::floor(x * 1000.0 + 0.5) / 1000.0; }
 double round4(double x) { return std::floor(x * 10000.0 + 0.5) / 10000.0; }
 
 // Torque relative to the peak, by the fraction of the redline.
@@ -62,11 +71,7 @@ public:
 
     // ---- the driver's actions ----
 
-    void mark(const std::string& what) {
-        char line[160];
-        std::snprintf(line, sizeof line, "%6.2f s  %s", static_cast<double>(samples_.size()) * kDt, what.c_str());
-        marks_.push_back(line);
-    }
+    void mark(const std::string& what) { marks_.push_back({samples_.size(), what}); }
 
     void wait(double seconds) { run(seconds, [] {}); }
 
@@ -237,7 +242,7 @@ public:
         f.gear = static_cast<uint8_t>(s.gear);
         f.speed = static_cast<float>(round2(s.speed));
         f.rpm = static_cast<float>(std::floor(s.rpm + 0.5));
-        f.turbo = static_cast<float>(round2(s.boost));
+        f.turbo = static_cast<float>(round3(s.boost));
         f.fuel = static_cast<float>(round4(fuel));
         f.throttle = static_cast<float>(round2(s.throttle));
         f.brake = static_cast<float>(round2(s.brake));
@@ -258,7 +263,12 @@ public:
         return out;
     }
 
-    const std::vector<std::string>& marks() const { return marks_; }
+    // What happens from which row on.
+    struct Mark {
+        std::size_t row;
+        std::string what;
+    };
+    const std::vector<Mark>& marks() const { return marks_; }
 
 private:
     void run(double seconds, const std::function<void()>& control) {
@@ -331,14 +341,38 @@ private:
                    brake_ * (car_.brakeAccel + car_.brakePerV2 * v_ * v_);
         v_ = std::max(0.0, v_ + a * kDt);
 
+        double gauge = 0;  // the boost the datagram shows
         if (car_.maxBoost > 0) {
             const double load = (coupled || launching_) ? 1.0 : 0.15;
             const double spool = clamp01((rpm_ - car_.boostStartRpm) / (car_.boostFullRpm - car_.boostStartRpm));
             const double want = car_.maxBoost * spool * clamp01((throttle_ - 0.15) / 0.7) * load;
-            if (throttle_ < prevThrottle_ - 0.45 && boost_ > 0.3)
-                boost_ *= 0.25;  // the blow-off valve dumps the pressure
-            else
+            // A sudden lift with real pressure in the intake opens the blow-off
+            // valve; it stays open until the pressure is gone or the throttle
+            // opens again.
+            if (throttle_ < prevThrottle_ - 0.45 && boost_ > kVentFrom) venting_ = true;
+            if (venting_ && (throttle_ >= 0.5 || boost_ <= kVentTo)) venting_ = false;
+            if (venting_) {
+                // Fastest at first, never slower than kVentMinDrop a datagram:
+                // from 1.2 bar the pressure is gone in about 120 ms.
+                boost_ = std::max(kVentTo, boost_ - std::max(kVentMinDrop, kVentRate * boost_));
+            } else {
                 boost_ += (want - boost_) * (want > boost_ ? 0.018 : 0.15);
+            }
+            gauge = boost_;
+            // A loaded turbo never holds a perfectly still pressure: a small
+            // ripple (0.006 bar, slow rise and quick fall every 50 ms) keeps
+            // consecutive readings apart, rising four times out of five. Where
+            // the ripple's fall just cancels the build-up, the reading rises
+            // by the gauge's last digit instead of repeating.
+            if (!venting_ && throttle_ > 0.15 && boost_ > 0.1) {
+                gauge = round3(gauge + kRippleStep * (static_cast<double>(ripplePhase_) - 2.0));
+                if (gauge == lastGauge_) gauge += 0.001;
+                ripplePhase_ = (ripplePhase_ + 1) % 5;
+            } else {
+                ripplePhase_ = 0;
+            }
+            gauge = std::max(0.0, round3(gauge));
+            lastGauge_ = gauge;
         }
 
         uint16_t flags = 0;
@@ -347,7 +381,7 @@ private:
         if (signal_ && (samples_.size() - signalStart_) % 80 < 40) flags |= signal_;  // 0.4 s on, 0.4 s off
 
         const double burn = running_ ? 0.15 + throttle_ * rpm_ / car_.redlineRpm : 0.0;
-        samples_.push_back({v_, std::max(0.0, rpm_), throttle_, brake_, clutch_, std::max(0.0, boost_), gear_, flags,
+        samples_.push_back({v_, std::max(0.0, rpm_), throttle_, brake_, clutch_, std::max(0.0, gauge), gear_, flags,
                             burn});
         prevThrottle_ = throttle_;
     }
@@ -355,12 +389,14 @@ private:
     CarData car_;
     uint64_t rng_;
     std::vector<Sample> samples_;
-    std::vector<std::string> marks_;
+    std::vector<Mark> marks_;
 
     double v_ = 0, rpm_ = 0, boost_ = 0, flare_ = 0;
     double throttle_ = 0, prevThrottle_ = 0, brake_ = 0, clutch_ = 0;
     int gear_ = kNeutral;
-    bool running_ = false, cranking_ = false, launching_ = false;
+    bool running_ = false, cranking_ = false, launching_ = false, venting_ = false;
+    int ripplePhase_ = 0;
+    double lastGauge_ = 0;  // the boost of the last datagram, as it was shown
     double launchRpm_ = 0;
     bool limiter_ = false, tc_ = false;
     uint16_t signal_ = 0;
@@ -377,15 +413,36 @@ std::vector<double> ratiosFromTopSpeeds(double redline, std::initializer_list<do
 const std::vector<std::string_view> kDemoColumns{"t_ms", "car",  "gear",     "flags", "speed", "rpm",
                                                   "turbo", "fuel", "throttle", "brake", "clutch"};
 
-DemoDrive finish(const char* fileName, const char* title, const Drive& d, double fuelFrom, double fuelTo) {
+// A level the fuel falls below during the drive, and what that sounds like.
+struct FuelMark {
+    double level = 0;  // 0: none
+    const char* what = "";
+};
+
+DemoDrive finish(const char* fileName, const char* title, const Drive& d, double fuelFrom, double fuelTo,
+                 FuelMark fuelMark = {}) {
     DemoDrive out;
     out.fileName = fileName;
+    out.rows = d.rows(fuelFrom, fuelTo);
+    auto marks = d.marks();
+    if (fuelMark.level > 0) {
+        const auto below = std::find_if(out.rows.begin(), out.rows.end(),
+                                        [&](const telemetry::DriveRow& r) { return r.frame.fuel < fuelMark.level; });
+        if (below != out.rows.end()) {
+            const auto row = static_cast<std::size_t>(below - out.rows.begin());
+            const auto at = std::find_if(marks.begin(), marks.end(), [&](const auto& m) { return m.row > row; });
+            marks.insert(at, {row, fuelMark.what});
+        }
+    }
     out.comments.push_back(title);
     out.comments.push_back("Made by ronkavox-make-drives; change the generator rather than this file.");
     out.comments.push_back("");
-    for (const auto& m : d.marks()) out.comments.push_back(m);
+    for (const auto& m : marks) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%6.2f s  %s", static_cast<double>(m.row) * kDt, m.what.c_str());
+        out.comments.push_back(line);
+    }
     out.columns = kDemoColumns;
-    out.rows = d.rows(fuelFrom, fuelTo);
     return out;
 }
 
@@ -401,7 +458,7 @@ DemoDrive fzrDemo() {
     Drive d(car, 19);
     d.mark("engine off in neutral");
     d.wait(1.5);
-    d.mark("starter");
+    d.mark("engine turns over and starts");
     d.crank(1.1);
     d.mark("idle, two blips");
     d.wait(1.5);
@@ -465,7 +522,7 @@ DemoDrive bf1Demo() {
     Drive d(car, 7);
     d.mark("engine off in neutral");
     d.wait(1.2);
-    d.mark("starter (engine below 2000 rpm)");
+    d.mark("engine turns over and starts");
     d.crank(1.5);
     d.mark("idle, two blips");
     d.wait(1.5);
@@ -531,7 +588,7 @@ DemoDrive xrtTurbo() {
     Drive d(car, 5);
     d.mark("engine off in neutral");
     d.wait(1.0);
-    d.mark("starter");
+    d.mark("engine turns over and starts");
     d.crank(0.9);
     d.mark("idle, a blip");
     d.wait(1.5);
@@ -568,7 +625,10 @@ DemoDrive xrtTurbo() {
     d.wait(2.0);
     d.mark("engine off");
     d.stopEngine(1.0);
-    return finish("xrt_turbo.csv", "XR GT TURBO boost and blow-off drive: 100 datagrams per second.", d, 0.3, 0.29);
+    // The example XRT set warns below 8 % of fuel (below 0.079), every 6 s: the
+    // tank runs that low for the last 18 s.
+    return finish("xrt_turbo.csv", "XR GT TURBO boost and blow-off drive: 100 datagrams per second.", d, 0.12, 0.0735,
+                  {0.079, "fuel under the 8 % limit of the XRT set: its low-fuel warning repeats"});
 }
 
 }  // namespace
