@@ -89,8 +89,6 @@ void Program::startUp() {
     started_ = true;
 }
 
-void Program::playUiSound(int number) { sv_.sound.dsPlay(state_.uiSound(number)); }
-
 void Program::shutDown(int32_t winTop, int32_t winLeft) {
     if (!started_) return;
     started_ = false;

@@ -81,9 +81,6 @@ public:
     void onWatchdogTick() { engine_.onWatchdogTick(); }
     void onFuelTimerTick() { engine_.onFuelTimerTick(); }
 
-    // Plays an interface sound once (nothing when it is not loaded).
-    void playUiSound(int number);
-
     AppState& state() { return state_; }
     engine::Engine& engine() { return engine_; }
     telemetry::SocketControl& socket() { return socket_; }
