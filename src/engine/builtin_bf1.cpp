@@ -58,11 +58,7 @@ int32_t bf1Engine(audio::SoundLibrary& lib, const EngineState& st, const OutGaug
     // keeps its last pitch.
     const double idleFade = 3000.0 - rpm;
 
-    std::array<int32_t, 4> off;
-    if (p.throttle > 0.95f)
-        off.fill(kSilent);
-    else
-        off = bandLevels(rpm, toInt32(p.throttle * -1200.0), kOffPoints[0], kOffPoints[1], kOffPoints[2]);
+    const auto off = offThrottleLevels(rpm, p.throttle, kOffPoints[0], kOffPoints[1], kOffPoints[2]);
     for (int i = 0; i < 4; ++i) {
         const OffBand& band = kOffBands[static_cast<std::size_t>(i)];
         const int32_t level = off[static_cast<std::size_t>(i)];

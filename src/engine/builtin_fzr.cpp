@@ -43,11 +43,7 @@ void fzrEngine(audio::SoundLibrary& lib, const EngineState& st, const OutGaugePa
     const int32_t t = fzrTach(rpm);
     const bool aboveIdle = p.rpm > 950.0f;
 
-    std::array<int32_t, 4> off;
-    if (p.throttle > 0.95f)
-        off.fill(kSilent);
-    else
-        off = bandLevels(rpm, toInt32(p.throttle * -1200.0), kOffPoints[0], kOffPoints[1], kOffPoints[2]);
+    const auto off = offThrottleLevels(rpm, p.throttle, kOffPoints[0], kOffPoints[1], kOffPoints[2]);
     for (int i = 0; i < 4; ++i) {
         const Band& band = kOffBands[static_cast<std::size_t>(i)];
         const int32_t level = off[static_cast<std::size_t>(i)];
@@ -58,11 +54,7 @@ void fzrEngine(audio::SoundLibrary& lib, const EngineState& st, const OutGaugePa
             lib.dsSetVolume(b, total(level, band.idleOffset, -2.0 * (950.0 - rpm), st.master_vol));
     }
 
-    std::array<int32_t, 4> on;
-    if (p.throttle < 0.09f)
-        on.fill(kSilent);
-    else
-        on = bandLevels(rpm, toInt32((p.throttle - 1.0) * 1200.0), kOnPoints[0], kOnPoints[1], kOnPoints[2]);
+    const auto on = onThrottleLevels(rpm, p.throttle, kOnPoints[0], kOnPoints[1], kOnPoints[2]);
     for (int i = 0; i < 4; ++i) {
         const Band& band = kOnBands[static_cast<std::size_t>(i)];
         const int32_t level = on[static_cast<std::size_t>(i)];

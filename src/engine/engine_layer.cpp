@@ -51,24 +51,11 @@ int32_t engineLayer(audio::SoundLibrary& lib, const EngineState& st, const OutGa
     const double rpm = p.rpm;
     const int32_t pitch = toInt32(rpm * static_cast<double>(rec.gbl_range()) + rec.gbl_freq_offset());
 
-    std::array<int32_t, 4> off;
-    if (p.throttle > 0.95f) {
-        off.fill(kSilent);
-    } else {
-        const int32_t base = toInt32(p.throttle * -1200.0);
-        off = bandLevels(rpm, base, rec.rpm_off(1), rec.rpm_off(2), rec.rpm_off(3));
-    }
-    driveGroup(lib, st, kOffGroup, off, pitch, p.rpm);
-
+    driveGroup(lib, st, kOffGroup, offThrottleLevels(rpm, p.throttle, rec.rpm_off(1), rec.rpm_off(2), rec.rpm_off(3)),
+               pitch, p.rpm);
     int32_t onBase = 0;
-    std::array<int32_t, 4> on;
-    if (p.throttle < 0.09f) {
-        on.fill(kSilent);
-    } else {
-        onBase = toInt32((p.throttle - 1.0) * 1200.0);
-        on = bandLevels(rpm, onBase, rec.rpm_on(1), rec.rpm_on(2), rec.rpm_on(3));
-    }
-    driveGroup(lib, st, kOnGroup, on, pitch, p.rpm);
+    driveGroup(lib, st, kOnGroup,
+               onThrottleLevels(rpm, p.throttle, rec.rpm_on(1), rec.rpm_on(2), rec.rpm_on(3), &onBase), pitch, p.rpm);
     return onBase;
 }
 

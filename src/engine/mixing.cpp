@@ -12,6 +12,20 @@ std::array<int32_t, 4> bandLevels(double r, int32_t base, int32_t p1, int32_t p2
     return {kSilent, kSilent, toInt32(b - (r - p3)), base};
 }
 
+std::array<int32_t, 4> offThrottleLevels(double rpm, float throttle, int32_t p1, int32_t p2, int32_t p3) {
+    if (throttle > 0.95f) return {kSilent, kSilent, kSilent, kSilent};
+    return bandLevels(rpm, toInt32(throttle * -1200.0), p1, p2, p3);
+}
+
+std::array<int32_t, 4> onThrottleLevels(double rpm, float throttle, int32_t p1, int32_t p2, int32_t p3,
+                                        int32_t* onBase) {
+    if (onBase) *onBase = 0;
+    if (throttle < 0.09f) return {kSilent, kSilent, kSilent, kSilent};
+    const int32_t base = toInt32((throttle - 1.0) * 1200.0);
+    if (onBase) *onBase = base;
+    return bandLevels(rpm, base, p1, p2, p3);
+}
+
 std::array<int32_t, 2> pairLevels(double x, double base, double split, double perUnit) {
     if (x < split) return {toInt32(base), toInt32(base - (split - x) * perUnit)};
     return {toInt32(base - (x - split) * perUnit), toInt32(base)};

@@ -23,6 +23,15 @@ int32_t total(T... parts) {
 // two ranges away are silent. Points are taken in the order given.
 std::array<int32_t, 4> bandLevels(double r, int32_t base, int32_t p1, int32_t p2, int32_t p3);
 
+// The two throttle groups' levels from the pedal. Off-throttle: silent with
+// the pedal past 0.95, otherwise from the base throttle x -1200. On-throttle:
+// silent below 0.09, otherwise from the base (throttle - 1) x 1200, which
+// onBase receives (0 while silent). The constants are the 32-bit floats
+// nearest those decimals; the pedal is compared as it comes.
+std::array<int32_t, 4> offThrottleLevels(double rpm, float throttle, int32_t p1, int32_t p2, int32_t p3);
+std::array<int32_t, 4> onThrottleLevels(double rpm, float throttle, int32_t p1, int32_t p2, int32_t p3,
+                                        int32_t* onBase = nullptr);
+
 // Levels of a low and a high recording split at one point: below it the low
 // one plays at the base and the high one loses perUnit per unit of distance;
 // at or above it the other way round.
