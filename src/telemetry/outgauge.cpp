@@ -1,21 +1,10 @@
 #include "telemetry/outgauge.h"
 
-#include <bit>
-#include <cstring>
-#include <limits>
+#include "telemetry/byte_order.h"
 
 namespace ronka::telemetry {
 
 namespace {
-
-static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559);
-
-uint32_t u32le(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-float f32le(const uint8_t* p) { return std::bit_cast<float>(u32le(p)); }
 
 // Every table value must be the packed form of its code.
 constexpr bool tableIsConsistent() {
@@ -33,16 +22,16 @@ std::optional<OutGaugePacket> decodeOutGauge(std::span<const uint8_t> data) {
     if (data.size() < kOutGaugeMinBytes) return std::nullopt;
     const uint8_t* p = data.data();
     OutGaugePacket pk;
-    pk.time = u32le(p + 0);
-    pk.car = static_cast<int32_t>(u32le(p + 4));
+    pk.time = loadU32Le(p + 0);
+    pk.car = static_cast<int32_t>(loadU32Le(p + 4));
     pk.flags = p[8];
     pk.gear = p[10];
-    pk.speed = f32le(p + 12);
-    pk.rpm = f32le(p + 16);
-    pk.turbo = f32le(p + 20);
-    pk.fuel = f32le(p + 28);
-    pk.throttle = f32le(p + 48);
-    pk.brake = f32le(p + 52);
+    pk.speed = loadF32Le(p + 12);
+    pk.rpm = loadF32Le(p + 16);
+    pk.turbo = loadF32Le(p + 20);
+    pk.fuel = loadF32Le(p + 28);
+    pk.throttle = loadF32Le(p + 48);
+    pk.brake = loadF32Le(p + 52);
     return pk;
 }
 
