@@ -69,21 +69,11 @@ void Program::startUp() {
         s.ui_snd[static_cast<std::size_t>(number - 100)] = bytes.empty() ? 0 : sv_.sound.dsCreateDSB(bytes, 1, nullptr);
     }
 
-    s.settings.vol_knob[0][0] = 10;
-    e.master_vol = -1200;
-    e.vol_drag_base = -2;
-    sv_.view.setKnob(engine::knobPicture(10), "10");
-
-    e.user_mode = s.settings.user_mode != 0 ? 1 : 0;
+    engine::startUpState(e, s.settings.user_mode);
     s.settings.user_mode = e.user_mode;
-    e.last_car_code = engine::kCarCodeNone;
+    sv_.view.setKnob(engine::knobPicture(10), "10");
     sv_.view.setModePicture(e.user_mode ? engine::kModePictureUser : engine::kModePictureBuiltin);
-
-    for (int k = 0; k < engine::kLayers; ++k) {
-        const auto layer = static_cast<std::size_t>(k);
-        e.layer_on[layer] = s.settings.layer_table[layer][static_cast<std::size_t>(e.mode())][static_cast<std::size_t>(e.car())];
-        sv_.view.setMutePicture(k, engine::mutePicture(k, e.layerOn(k)));
-    }
+    for (int k = 0; k < engine::kLayers; ++k) sv_.view.setMutePicture(k, engine::mutePicture(k, e.layerOn(k)));
     for (const auto& car : telemetry::kCarTable)
         s.car_code[static_cast<std::size_t>(car.index)] = std::string(car.code);
     started_ = true;

@@ -124,6 +124,19 @@ constexpr int32_t masterVolForKnob(int32_t knob) {
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
 }
 
+// Start-up, once the settings are read: the stored mode (any non-zero value
+// is the user sets), no car yet, so the knob of car 0 set to 10 and car 0's
+// layer switches in that mode, and a set loaded by the first datagram.
+inline void startUpState(EngineState& st, int32_t storedMode) {
+    st.user_mode = storedMode != 0 ? 1 : 0;
+    st.vol_knob[0][0] = 10;
+    st.master_vol = masterVolForKnob(10);
+    st.vol_drag_base = 10 - 12;
+    st.last_car_code = kCarCodeNone;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(kLayers); ++k)
+        st.layer_on[k] = st.layer_table[k][static_cast<std::size_t>(st.mode())][static_cast<std::size_t>(st.car())];
+}
+
 // The derived values, one rule each, for the engine's load and the editor.
 int32_t dtSplitMs(int32_t dtSplitSpeedKmh);
 int32_t backfireThreshold(int32_t timing);

@@ -40,13 +40,7 @@ EngineRig::EngineRig(audio::SoundLibrary& lib, const RenderOptions& options)
       state_(settings_.vol_knob, settings_.layer_table),
       engine_(state_, engine::EngineServices{lib, messages_, fuelTimer_, random_, keys_, view_, options.root}) {
     // Start-up as the program does it.
-    state_.user_mode = settings_.user_mode != 0 ? 1 : 0;
-    settings_.vol_knob[0][0] = 10;
-    state_.master_vol = -1200;
-    state_.vol_drag_base = -2;
-    state_.last_car_code = engine::kCarCodeNone;
-    for (int k = 0; k < engine::kLayers; ++k)
-        state_.layer_on[static_cast<std::size_t>(k)] = settings_.layer_table[k][state_.mode()][0];
+    engine::startUpState(state_, settings_.user_mode);
     engine_.loadSystemBuffers();
 }
 
