@@ -26,23 +26,12 @@ public:
     double next() override { return value; }
 };
 
-class CountingHost final : public MainWindowHost {
+class CountingHost final : public NullMainWindowHost {
 public:
     std::vector<int> played;
     int portDialogs = 0;
-    void stopBuffer(LayerBuffer) override {}
-    void loopBuffer(LayerBuffer) override {}
-    void fuelTimerOff() override {}
-    void forceCarReload() override {}
-    void silenceAndStopLoops() override {}
-    void releaseBuiltInLoops() override {}
-    bool uiSoundPlaying(int) override { return false; }
-    void stopUiSound(int) override {}
     void playUiSound(int n) override { played.push_back(n); }
-    void setUiSoundVolume(int, int32_t) override {}
     void openPortDialog() override { ++portDialogs; }
-    void clearEditorModified() override {}
-    void openEditor() override {}
 };
 
 QPointF centrePx(MainControl c, int index = 0) {

@@ -446,6 +446,22 @@ DemoDrive finish(const char* fileName, const char* title, const Drive& d, double
     return out;
 }
 
+// Through the pit lane at 75 km/h: left signal in, the limiter for
+// `limiterSeconds`, right signal out.
+void pitLane(Drive& d, double limiterSeconds) {
+    d.mark("left turn signal");
+    d.signal(64);
+    d.cruise(3.5, kPitSpeed);
+    d.signalOff();
+    d.cruise(0.6, kPitSpeed);
+    d.mark("pit speed limiter at 75 km/h");
+    d.pitLimiter(limiterSeconds);
+    d.mark("right turn signal leaving the pit lane");
+    d.signal(128);
+    d.cruise(3.2, kPitSpeed);
+    d.signalOff();
+}
+
 DemoDrive fzrDemo() {
     CarData car{.code = "FZR",
                 .idleRpm = 1000, .redlineRpm = 8000, .crankRpm = 260, .shiftRpm = 7600,
@@ -485,17 +501,7 @@ DemoDrive fzrDemo() {
     d.liftOff(0.7);
     d.mark("braking to second for the pit lane");
     d.brakeTo(21.4, 0.7, 5600, 3);
-    d.mark("left turn signal");
-    d.signal(64);
-    d.cruise(3.5, kPitSpeed);
-    d.signalOff();
-    d.cruise(0.6, kPitSpeed);
-    d.mark("pit speed limiter at 75 km/h");
-    d.pitLimiter(6.5);
-    d.mark("right turn signal leaving the pit lane");
-    d.signal(128);
-    d.cruise(3.2, kPitSpeed);
-    d.signalOff();
+    pitLane(d, 6.5);
     d.mark("accelerate to fifth");
     d.pull(6, 7000, 20);
     d.mark("lift-off, braking to a stop");
@@ -552,17 +558,7 @@ DemoDrive bf1Demo() {
     d.liftOff(0.6);
     d.mark("braking to second for the pit lane");
     d.brakeTo(21.4, 0.8, 11500, 3);
-    d.mark("left turn signal");
-    d.signal(64);
-    d.cruise(3.5, kPitSpeed);
-    d.signalOff();
-    d.cruise(0.6, kPitSpeed);
-    d.mark("pit speed limiter at 75 km/h");
-    d.pitLimiter(8.0);
-    d.mark("right turn signal leaving the pit lane");
-    d.signal(128);
-    d.cruise(3.2, kPitSpeed);
-    d.signalOff();
+    pitLane(d, 8.0);
     d.mark("accelerate to sixth");
     d.pull(7, 17500, 20);
     d.mark("lift-off, braking to a stop");

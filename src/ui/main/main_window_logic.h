@@ -108,7 +108,7 @@ public:
 };
 
 // For tools that show the window without a program behind it.
-class NullMainWindowHost final : public MainWindowHost {
+class NullMainWindowHost : public MainWindowHost {
 public:
     void stopBuffer(LayerBuffer) override {}
     void loopBuffer(LayerBuffer) override {}
