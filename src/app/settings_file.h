@@ -48,10 +48,24 @@ int parseSettings(const std::string& text, Settings& s, int maxValues = kSetting
 bool readSettingsFile(const std::string& path, Settings& s, int maxValues = kSettingsValueCount);
 
 // Replaces the file in one step, so that a crash or a full disk never
-// leaves it torn. Returns false when it could not be written.
-bool writeSettingsFile(const std::string& path, const Settings& s);
+// leaves it torn. Returns false when it could not be written, with the
+// reason in `error` when given.
+bool writeSettingsFile(const std::string& path, const Settings& s, std::string* error = nullptr);
 
-// Start-up: writes the default file when none exists, then reads it.
-void loadOrCreateSettings(const std::string& path, Settings& s);
+// What start-up found.
+struct SettingsLoad {
+    enum class Result {
+        Read,        // the file's values (a default file written first where there was none)
+        NotCreated,  // there was no file and none could be written: the defaults, in memory only
+        Unreadable,  // the file is there but cannot be read: the defaults, in memory only
+    };
+    Result result = Result::Read;
+    std::string reason;  // why not Read
+};
+
+// Start-up: writes the default file when none exists, then reads it. When
+// there is nothing to read, s gets the default values rather than zeros, so
+// the program still plays and listens on the default port.
+SettingsLoad loadOrCreateSettings(const std::string& path, Settings& s);
 
 }  // namespace ronka::app

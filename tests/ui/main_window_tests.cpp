@@ -172,6 +172,9 @@ TEST_F(MainWindowTest, PositionIsKeptInTwipsAndStaysOnTheScreen) {
     EXPECT_EQ(window->pos(), QPoint(area.right() + 1 - 202, area.bottom() + 1 - 250));
     window->moveToTwips(-30000, -30000);
     EXPECT_EQ(window->pos(), area.topLeft());
+    // Partly on the screen, where the user left it: it stays there.
+    window->moveToTwips(15 * (area.right() - 100), 15 * (area.bottom() - 50));
+    EXPECT_EQ(window->pos(), QPoint(area.right() - 100, area.bottom() - 50));
 }
 
 }  // namespace
