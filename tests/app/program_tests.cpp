@@ -34,11 +34,14 @@ namespace {
 
 struct RecordingView final : engine::StatusView {
     std::string carName, status;
-    std::vector<std::string> statusLog;
+    std::vector<std::string> statusLog, carNames;
     std::array<int, 8> mute{};
     int mode = 0, knobPicture = 0;
     std::string knobText;
-    void setCarName(const std::string& t) override { carName = t; }
+    void setCarName(const std::string& t) override {
+        carName = t;
+        carNames.push_back(t);
+    }
     void setStatusText(const std::string& t) override {
         status = t;
         statusLog.push_back(t);
@@ -50,7 +53,16 @@ struct RecordingView final : engine::StatusView {
         knobPicture = picture;
         knobText = text;
     }
-    void showCaution(const std::string&) override {}
+    void showCaution(const std::string& t) override {
+        ++cautionsOpen;
+        maxCautionsOpen = std::max(maxCautionsOpen, cautionsOpen);
+        cautions.push_back(t);
+        if (auto loop = std::exchange(whileCautionOpen, nullptr)) loop();
+        --cautionsOpen;
+    }
+    std::vector<std::string> cautions;
+    std::function<void()> whileCautionOpen;  // the first notice's own event loop
+    int cautionsOpen = 0, maxCautionsOpen = 0;
 };
 
 void sendTo(int port, const std::vector<uint8_t>& bytes) { test::UdpSender(port).send(bytes); }
@@ -293,6 +305,42 @@ TEST_F(ProgramTest, CarChangesRunToTheirEndAndShowTheirWarningsOnceInOneBox) {
         if (i == soundset::slot::off_low) continue;
         EXPECT_EQ(e.slot(i), 0u) << "slot " << i << " is another car's";
     }
+    p->shutDown(0, 0);
+}
+
+TEST_F(ProgramTest, DatagramsArrivingInsideACarChangeWaitAndOnlyTheNewestIsHandled) {
+    // A test run for FZR while the simulator drives other cars: the car
+    // change shows the caution notice, whose event loop receives datagrams
+    // of two more cars before it is closed.
+    Settings s = defaultSettings();
+    s.outgauge_port = test::freeUdpPort();
+    writeSettings(s);
+    auto p = make();
+    p->startUp();
+    engine::EngineState& e = p->state().engine;
+    e.user_mode = 1;
+    e.test_run = 1;
+    e.selected_car = 19;
+
+    telemetry::OutGaugeFrame f;
+    auto send = [&](const char* car, uint32_t time) {
+        f.car = car;
+        f.time = time;
+        sendTo(s.outgauge_port, telemetry::encodeOutGauge(f));
+    };
+    view.whileCautionOpen = [&] {
+        send("RB4", 20);
+        send("FXO", 21);
+        for (int i = 0; i < 20; ++i) reactor.runOnce(10);
+    };
+    send("XRT", 10);
+    EXPECT_TRUE(reactor.runUntil([&] { return e.watchdog_time == 21; }, 3000));
+
+    EXPECT_EQ(view.maxCautionsOpen, 1) << "a car change inside a car change";
+    EXPECT_EQ(view.cautions, (std::vector<std::string>{"Please  Select  FZR", "Please  Select  FZR"}));
+    EXPECT_EQ(std::count(view.carNames.begin(), view.carNames.end(), "RB4 GT "), 0) << "RB4 was overtaken by FXO";
+    EXPECT_EQ(e.cur_car, 6);
+    EXPECT_EQ(view.carName, "FXO Turbo ");
     p->shutDown(0, 0);
 }
 
