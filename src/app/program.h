@@ -134,9 +134,9 @@ private:
     engine::Engine engine_;
     telemetry::SocketControl socket_;
     bool started_ = false;
-    std::string savedSettings_;     // what the file holds as far as we know
-    bool settingsReadOnly_ = false; // the file could not be read: never write over it
-    bool settingsFailing_ = false;  // the last write failed (said once)
+    std::string savedSettings_;       // what the file holds, as far as we know
+    bool settingsReadOnly_ = false;   // the file could not be read: never written over
+    bool settingsFailing_ = false;    // the last write failed (said once)
 };
 
 }  // namespace ronka::app

@@ -135,10 +135,10 @@ struct ScreenRect {
     int left = 0, top = 0, width = 0, height = 0;
 };
 
-// Where a window of `size` saved at `at` goes: where it was saved when any
-// part of it lies on one of `screens` (the user put it there; a window
-// across two screens is fine), otherwise, when the screen it was on is gone,
-// the nearest place on `primary` where all of it shows.
+// Where a window saved at `window` goes: where it was saved when any part of
+// it lies on one of `screens` (the user put it there; a window across two
+// screens is fine); otherwise, when the screen it was on is gone, the
+// nearest place on `primary` where all of it shows.
 ScreenRect placeOnScreens(ScreenRect window, std::span<const ScreenRect> screens, ScreenRect primary);
 
 // The program values the window reads and changes. The knob and layer tables
