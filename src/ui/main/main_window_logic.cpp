@@ -67,7 +67,9 @@ std::array<bool, soundset::kLayerCount> mutePanelVisibility(const soundset::Slot
 
 ScreenRect placeOnScreens(ScreenRect window, std::span<const ScreenRect> screens, ScreenRect primary) {
     // In 64 bits: a position read from a file may lie anywhere.
-    const auto across = [](int64_t a, int64_t aSize, int64_t b, int64_t bSize) { return a < b + bSize && b < a + aSize; };
+    const auto across = [](int64_t a, int64_t aSize, int64_t b, int64_t bSize) {
+        return a < b + bSize && b < a + aSize;
+    };
     const auto overlaps = [&](const ScreenRect& s) {
         return across(window.left, window.width, s.left, s.width) &&
                across(window.top, window.height, s.top, s.height);
