@@ -29,16 +29,15 @@ bool isPrivateFolder(const std::string& path) {
            (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-// Makes `path` (and any missing folder above it) and leaves it a folder of
-// the user's own with mode 0700. False with the reason when it cannot.
-bool makePrivateFolder(const std::string& path, std::string& why) {
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            why = part + ": " + reason(errno);
+// Makes the folder `path` in `parent` (made too where it is missing) and
+// leaves it a folder of the user's own with mode 0700. False with the reason
+// when it cannot.
+bool makePrivateFolder(const std::string& parent, const std::string& path, std::string& why) {
+    for (const std::string& folder : {parent, path}) {
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+            why = folder + ": " + reason(errno);
             return false;
         }
-        if (slash == std::string::npos) break;
     }
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
@@ -76,7 +75,7 @@ std::string lockFolder(std::string& why) {
         cache = home + "/.cache";
     }
     const std::string folder = cache + "/ronkavox";
-    return makePrivateFolder(folder, why) ? folder : std::string();
+    return makePrivateFolder(cache, folder, why) ? folder : std::string();
 }
 
 int openLockFile(const std::string& path) {
