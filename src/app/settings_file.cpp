@@ -102,8 +102,8 @@ bool readSettingsFile(const std::string& path, Settings& s, int maxValues) {
     return true;
 }
 
-bool writeSettingsFile(const std::string& path, const Settings& s, std::string* error) {
-    return replaceFileAtomically(path, formatSettings(s), error);
+bool writeSettingsFile(const std::string& path, const Settings& s) {
+    return replaceFileAtomically(path, formatSettings(s));
 }
 
 SettingsLoad loadOrCreateSettings(const std::string& path, Settings& s) {

@@ -48,9 +48,8 @@ int parseSettings(const std::string& text, Settings& s, int maxValues = kSetting
 bool readSettingsFile(const std::string& path, Settings& s, int maxValues = kSettingsValueCount);
 
 // Replaces the file in one step, so that a crash or a full disk never
-// leaves it torn. Returns false when it could not be written, with the
-// reason in `error` when given.
-bool writeSettingsFile(const std::string& path, const Settings& s, std::string* error = nullptr);
+// leaves it torn. Returns false when it could not be written.
+bool writeSettingsFile(const std::string& path, const Settings& s);
 
 // What start-up found.
 struct SettingsLoad {
