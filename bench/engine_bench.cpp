@@ -1,7 +1,7 @@
 // What the sound engine costs: one datagram in user mode with every layer
-// on (against the recording fake and against OpenAL Soft's output), a car
-// change that loads 33 one-second WAV files, and rendering the FZR demo
-// drive offline.
+// on (against the recording fake, also through the program's datagram path,
+// and against OpenAL Soft's output), a car change that loads 33 one-second
+// WAV files, and rendering the FZR demo drive offline.
 //
 //   build/bench/engine_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -12,14 +12,20 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <vector>
 
+#include "app/program.h"
 #include "audio/openal_sound_library.h"
 #include "drive/demo_drives.h"
+#include "engine/random_source.h"
+#include "engine/timer.h"
+#include "fake_messages.h"
 #include "fake_sound_library.h"
 #include "render_session.h"
 #include "soundset/slots.h"
 #include "telemetry/outgauge_frame.h"
+#include "telemetry/poll_reactor.h"
 
 namespace {
 
@@ -70,6 +76,38 @@ void BM_DatagramUserSetFake(benchmark::State& state) {
     datagram(state, lib);
 }
 BENCHMARK(BM_DatagramUserSetFake);
+
+// The same datagrams through the program's own path (one load at a time,
+// warnings gathered), over the same recording fake.
+void BM_DatagramThroughProgramFake(benchmark::State& state) {
+    ScratchRoot root;
+    fs::create_directory_symlink(fs::path(RONKA_MEDIA_DIR) / "User Files", root.path / "User Files");
+    app::Settings settings = app::defaultSettings();
+    settings.user_mode = 1;
+    settings.outgauge_port = 0;  // any free port: nothing is sent to it
+    app::writeSettingsFile((root.path / app::kSettingsFileName).string(), settings);
+    test::FakeSoundLibrary lib;
+    test::FakeMessages messages;
+    telemetry::PollReactor reactor;
+    engine::VirtualTimer fuel([] { return int64_t{0}; }, 3000, false);
+    engine::VirtualTimer settingsTimer([] { return int64_t{0}; }, app::kSettingsWriteDelayMs, false);
+    engine::SeededRandom random(1);
+    engine::NoKeys keys;
+    engine::NullStatusView view;
+    std::ostringstream errors;
+    app::Program program({lib, messages, reactor, fuel, random, keys, view, root.path.string(), settingsTimer, errors});
+    program.startUp();
+    const auto datagrams = xrtDatagrams();
+    program.onDatagram(datagrams.front());  // the car change
+    std::size_t i = 1;
+    for (auto _ : state) {
+        program.onDatagram(datagrams[i]);
+        if (++i == datagrams.size()) i = 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+    program.shutDown(0, 0);
+}
+BENCHMARK(BM_DatagramThroughProgramFake);
 
 // The output the program opens: the default device, or where there is none
 // (as on a build machine) the null output mixing in real time.

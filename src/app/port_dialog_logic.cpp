@@ -44,12 +44,20 @@ PortTextResult portFromText(const std::string& text) {
     return {v, false, {}};
 }
 
-PortDialogLoad loadPortDialog(const std::string& settingsPath, Settings& s, const std::string& currentText) {
+PortDialogLoad loadPortDialog(const std::string& settingsPath, Settings& s, const std::string& currentText,
+                              bool fileIsCurrent) {
     std::error_code ec;
     if (!std::filesystem::exists(settingsPath, ec)) return {false, currentText};
     // The 38 knobs and the port.
-    readSettingsFile(settingsPath, s, 39);
+    if (fileIsCurrent) readSettingsFile(settingsPath, s, 39);
     return {true, std::to_string(s.outgauge_port)};
+}
+
+std::string portHelpText(int32_t port, const std::string& listenError) {
+    if (listenError.empty()) return {};
+    return "Port " + std::to_string(port) + " could not be opened (" + listenError +
+           "): another program may be using it, so no telemetry arrives. Enter a free port here and in the "
+           "simulator's OutGauge settings; it is used from the next start.";
 }
 
 bool acceptPortDialog(const std::string& settingsPath, Settings& s, const std::string& text) {

@@ -41,8 +41,16 @@ struct PortDialogLoad {
 
 // Opening the dialog: without a settings file the text stays as it was and
 // the caller shows kSettingsMissingMessage. Otherwise the knobs and the port
-// are read from the file into s and the port becomes the text.
-PortDialogLoad loadPortDialog(const std::string& settingsPath, Settings& s, const std::string& currentText);
+// are read from the file into s and the port becomes the text. The caller
+// writes what changed to the file first; when that failed (fileIsCurrent
+// false), the file is behind what s holds: then nothing is read from it,
+// lest the changes be lost, and the text shows the port s holds.
+PortDialogLoad loadPortDialog(const std::string& settingsPath, Settings& s, const std::string& currentText,
+                              bool fileIsCurrent = true);
+
+// The dialog's help text when the listener could not be opened at start-up
+// on `port` for the reason `listenError`; empty when it listens.
+std::string portHelpText(int32_t port, const std::string& listenError);
 
 // OK: the port is taken from the text once more (without the range limits)
 // and the whole settings file is written, so the knobs, layers, mode and

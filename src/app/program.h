@@ -8,8 +8,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <ostream>
+#include <span>
 #include <string>
 
+#include "app/load_guard.h"
 #include "app/settings_file.h"
 #include "audio/sound_library.h"
 #include "core/messages.h"
@@ -28,6 +31,15 @@ inline constexpr std::array<int, 7> kUiSoundNumbers{101, 102, 103, 104, 106, 107
 inline constexpr int32_t kFallbackTop = 5000;
 inline constexpr int32_t kFallbackLeft = 6000;
 
+// The state label when the listener could not be opened, and when the
+// settings cannot be saved.
+inline constexpr const char* kTextSocketError = "Err";
+inline constexpr const char* kTextSettingsNotSaved = "SETTINGS NOT SAVED";
+
+// Changed settings are written this long after the first change, so at most
+// once in this time.
+inline constexpr int32_t kSettingsWriteDelayMs = 1000;
+
 // Everything the windows share, owned by main and passed by reference.
 struct AppState {
     Settings settings{};  // knobs, port, mode, preview volume, layers, position
@@ -38,6 +50,8 @@ struct AppState {
     // Interface sound handles by number (101..108; 0 when not loaded).
     std::array<audio::SoundBuffer, 9> ui_snd{};
     bool listening = false;  // the listener was opened at start-up
+    int32_t listen_port = 0;   // the port it was opened on
+    std::string listen_error;  // why it could not be opened ("address in use"); empty while listening
 
     AppState() = default;
     AppState(const AppState&) = delete;
@@ -57,6 +71,8 @@ struct ProgramServices {
     engine::KeyState& keys;
     engine::StatusView& view;
     std::string root;  // the program's directory: Sounds, resources, User Files, ronka.dat
+    engine::Timer& settingsTimer;  // off at first; its tick calls onSettingsTimerTick
+    std::ostream& errors;          // what the user must know of (standard error)
 };
 
 class Program {
@@ -67,8 +83,10 @@ public:
     Program& operator=(const Program&) = delete;
 
     // Start-up after the window exists: settings read (a default file
-    // written first when there is none), window position made sane, the
-    // listener opened (status "Err" when the socket control cannot start),
+    // written first when there is none; the defaults, said on the status and
+    // on standard error, when there is no file to read), window position
+    // made sane, the listener opened ("Err" when the socket control cannot
+    // start or the port cannot be had, with the reason on standard error),
     // the sound library opened, system and interface sounds loaded, the
     // knob, mode and layer switches set. Nothing here fails the program.
     void startUp();
@@ -77,22 +95,48 @@ public:
     // written with the window's position at this moment.
     void shutDown(int32_t winTop, int32_t winLeft);
 
+    // A datagram from the socket. It is handled as one load (a car change
+    // may come with it): one that arrives while a load runs waits for it to
+    // end, and only the newest of those is handled.
+    void onDatagram(std::span<const uint8_t> data);
+
     // The watchdog timer's tick (every 100 ms).
     void onWatchdogTick() { engine_.onWatchdogTick(); }
     void onFuelTimerTick() { engine_.onFuelTimerTick(); }
 
+    // Something the settings file holds has changed (a knob, a layer switch,
+    // the mode, the port, the window position, the import preview volume):
+    // the file is written when the settings timer fires, so at most once per
+    // period however often things change.
+    void settingsChanged();
+    void onSettingsTimerTick();
+    // Writes the settings file now when it would differ from what was last
+    // read or written. True when the file holds the settings in memory.
+    bool saveSettings();
+
     AppState& state() { return state_; }
     engine::Engine& engine() { return engine_; }
     telemetry::SocketControl& socket() { return socket_; }
+    // Every load of a car's sounds goes through here (see LoadGuard).
+    LoadGuard& loads() { return loads_; }
     const std::string& root() const { return sv_.root; }
     std::string settingsPath() const;
 
 private:
+    void handleDatagram(std::span<const uint8_t> data);
+    void openListener();
+    bool writeSettings();
+    void settingsNotSaved(const std::string& reason);
+
     ProgramServices sv_;
     AppState state_;
+    LoadGuard loads_;
     engine::Engine engine_;
     telemetry::SocketControl socket_;
     bool started_ = false;
+    std::string savedSettings_;       // what the file holds, as far as we know
+    bool settingsReadOnly_ = false;   // the file could not be read: never written over
+    bool settingsFailing_ = false;    // the last write failed (said once)
 };
 
 }  // namespace ronka::app

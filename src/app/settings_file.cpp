@@ -106,10 +106,19 @@ bool writeSettingsFile(const std::string& path, const Settings& s) {
     return replaceFileAtomically(path, formatSettings(s));
 }
 
-void loadOrCreateSettings(const std::string& path, Settings& s) {
+SettingsLoad loadOrCreateSettings(const std::string& path, Settings& s) {
+    using Result = SettingsLoad::Result;
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !ec) replaceFileAtomically(path, defaultSettingsText());
-    readSettingsFile(path, s);
+    std::string why;
+    if (!std::filesystem::exists(path, ec) && !ec && !replaceFileAtomically(path, defaultSettingsText(), &why)) {
+        s = defaultSettings();
+        return {Result::NotCreated, why};
+    }
+    if (!readSettingsFile(path, s)) {
+        s = defaultSettings();
+        return {Result::Unreadable, ec ? ec.message() : "cannot be read"};
+    }
+    return {};
 }
 
 }  // namespace ronka::app

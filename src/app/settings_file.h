@@ -51,7 +51,20 @@ bool readSettingsFile(const std::string& path, Settings& s, int maxValues = kSet
 // leaves it torn. Returns false when it could not be written.
 bool writeSettingsFile(const std::string& path, const Settings& s);
 
-// Start-up: writes the default file when none exists, then reads it.
-void loadOrCreateSettings(const std::string& path, Settings& s);
+// What start-up found.
+struct SettingsLoad {
+    enum class Result {
+        Read,        // the file's values (a default file written first where there was none)
+        NotCreated,  // there was no file and none could be written: the defaults, in memory only
+        Unreadable,  // the file is there but cannot be read: the defaults, in memory only
+    };
+    Result result = Result::Read;
+    std::string reason;  // why not Read
+};
+
+// Start-up: writes the default file when none exists, then reads it. When
+// there is nothing to read, s gets the default values rather than zeros, so
+// the program still plays and listens on the default port.
+SettingsLoad loadOrCreateSettings(const std::string& path, Settings& s);
 
 }  // namespace ronka::app

@@ -1,7 +1,9 @@
 #pragma once
 // Replacing a file so that a crash, a full disk or a failing write never
 // leaves it half written: the new contents go to a temporary file in the
-// same folder, which then takes the old file's place in one rename.
+// same folder, flushed to the disk, which then takes the old file's place in
+// one rename; the folder is flushed after it. The file keeps the
+// permissions of the one it replaces.
 
 #include <string>
 #include <string_view>
@@ -9,7 +11,8 @@
 namespace ronka {
 
 // Returns false (and leaves any existing file untouched) when the folder does
-// not exist or the write fails. Never creates folders.
-bool replaceFileAtomically(const std::string& path, std::string_view contents);
+// not exist or the write fails; the reason goes to `error` when given. Never
+// creates folders.
+bool replaceFileAtomically(const std::string& path, std::string_view contents, std::string* error = nullptr);
 
 }  // namespace ronka

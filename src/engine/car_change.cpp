@@ -108,9 +108,9 @@ void Engine::resumeUserSetForTestRun() {
     st_.derived.fuel_threshold = fuelThreshold(st_.record.fuel_limit());
     sv_.view.setStatusText(kTextUsersMix);
     if (st_.selected_car != st_.cur_car) {
-        // The notice is modal and events keep coming while it is up: let the
-        // changes made so far reach the mixer, and let the datagrams that
-        // arrive meanwhile be heard.
+        // The notice is modal and timers keep ticking while it is up: let the
+        // changes made so far reach the mixer meanwhile. (The program holds
+        // back datagrams until this car change has ended.)
         sv_.sound.endBatch();
         // The editor names "no car" with a row of dashes.
         std::string code(telemetry::carCode(st_.selected_car));

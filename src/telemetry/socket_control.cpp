@@ -386,13 +386,18 @@ SocketHandle SocketControl::ListenTo(std::string_view protocol, int32_t port, st
         table_[idx].address = addr;
     }
     sys::setAddressUse(h, tcp);
-    const bool bound = sys::bind(h, addr);
     // A UDP socket has nothing to listen for. A TCP socket that could not be
     // bound is not listened on either: Windows Sockets refuses that, while
     // POSIX would quietly listen on a port of its own choosing. A TCP socket
     // that is not listening never has a connection to accept, so it gets no
     // notifications at all (poll() would report it as hung up on every turn).
-    if (tcp && !(bound && sys::listen(h, 5))) stopWatching(h);
+    int err = sys::bind(h, addr) ? 0 : sys::error();
+    if (tcp && err == 0 && !sys::listen(h, 5)) err = sys::error();
+    if (err != 0) {
+        sockets_[h].listenError = err;
+        say((tcp ? "ListenTo TCP: " : "ListenTo UDP: ") + SocketErrorText(err));
+        if (tcp) stopWatching(h);
+    }
     return h;
 }
 
@@ -450,6 +455,11 @@ void SocketControl::CloseIt(SocketHandle lngSocket) {
 void SocketControl::Terminate() {
     for (const SocketEntry& e : table_) releaseHandle(e.handle);
     table_.clear();
+}
+
+int SocketControl::listenError(SocketHandle h) const {
+    const auto it = sockets_.find(h);
+    return it == sockets_.end() ? 0 : it->second.listenError;
 }
 
 int SocketControl::findEntry(SocketHandle handle) const {

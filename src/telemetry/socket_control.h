@@ -73,8 +73,14 @@ public:
     // for TCP, listening with a backlog of 5. protocol is "TCP" or "UDP" in
     // any case. Returns the handle, -1 when the socket cannot be created, 0
     // for another protocol or when it cannot be watched. A failed bind or
-    // listen is not detected: such a socket simply never receives or accepts.
+    // listen does not fail the call: such a socket simply never receives or
+    // accepts, and listenError() tells why.
     SocketHandle ListenTo(std::string_view protocol, int32_t port, std::string_view host = "0");
+
+    // The Windows Sockets code with which binding (or, for TCP, listening)
+    // failed for a socket that ListenTo returned, such as 10048 when another
+    // program holds the port; 0 when it succeeded or for any other handle.
+    int listenError(SocketHandle h) const;
 
     // Opens a socket and starts connecting it to host:port. host is a dotted
     // address or a name (its first IPv4 address is taken; a name that does
@@ -138,6 +144,7 @@ private:
         bool writeArmed = false;  // the next writability becomes one write notification
         bool watching = false;
         int connectError = 0;     // error connect() gave at once, if any
+        int listenError = 0;      // error bind() or listen() gave, if any
         uint64_t serial = 0;
     };
 

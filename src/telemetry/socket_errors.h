@@ -11,6 +11,7 @@ namespace ronka::telemetry {
 inline constexpr int kWsaWouldBlock = 10035;
 inline constexpr int kWsaNotSocket = 10038;
 inline constexpr int kWsaMessageSize = 10040;
+inline constexpr int kWsaAddressInUse = 10048;
 inline constexpr int kWsaAddressNotAvailable = 10049;
 inline constexpr int kWsaNotConnected = 10057;
 

@@ -60,3 +60,18 @@ TEST(PortDialog, LoadsKnobsAndPortAndWritesTheWholeFile) {
     EXPECT_EQ(back.user_mode, 1);
     EXPECT_EQ(back.layer_table[2][1][7], 0);
 }
+
+TEST(PortDialog, AFileBehindTheSettingsInMemoryIsNotReadBack) {
+    // The program could not write its changes: the file is older than what
+    // memory holds, and reading it would throw the changes away.
+    test::TempDir dir;
+    const std::string path = (dir / kSettingsFileName).string();
+    ASSERT_TRUE(writeSettingsFile(path, defaultSettings()));
+    Settings s = defaultSettings();
+    s.vol_knob[7][1] = 20;
+    s.outgauge_port = 30000;
+    const auto loaded = loadPortDialog(path, s, kPortDialogInitialText, false);
+    EXPECT_TRUE(loaded.settingsFound);
+    EXPECT_EQ(loaded.text, "30000");
+    EXPECT_EQ(s.vol_knob[7][1], 20);
+}

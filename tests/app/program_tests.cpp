@@ -4,8 +4,19 @@
 #include <gtest/gtest.h>
 
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <system_error>
 #include <fstream>
+#include <sstream>
+#include <functional>
+#include <utility>
 
 #include "app/program.h"
 #include "engine/random_source.h"
@@ -15,6 +26,7 @@
 #include "telemetry/outgauge_frame.h"
 #include "telemetry/poll_reactor.h"
 #include "temp_dir.h"
+#include "read_only_folder.h"
 #include "udp_test_helpers.h"
 
 namespace ronka::app {
@@ -22,11 +34,18 @@ namespace {
 
 struct RecordingView final : engine::StatusView {
     std::string carName, status;
+    std::vector<std::string> statusLog, carNames;
     std::array<int, 8> mute{};
     int mode = 0, knobPicture = 0;
     std::string knobText;
-    void setCarName(const std::string& t) override { carName = t; }
-    void setStatusText(const std::string& t) override { status = t; }
+    void setCarName(const std::string& t) override {
+        carName = t;
+        carNames.push_back(t);
+    }
+    void setStatusText(const std::string& t) override {
+        status = t;
+        statusLog.push_back(t);
+    }
     void setMutePicture(int layer, int picture) override { mute[static_cast<std::size_t>(layer)] = picture; }
     void setMuteVisible(int, bool) override {}
     void setModePicture(int picture) override { mode = picture; }
@@ -34,7 +53,16 @@ struct RecordingView final : engine::StatusView {
         knobPicture = picture;
         knobText = text;
     }
-    void showCaution(const std::string&) override {}
+    void showCaution(const std::string& t) override {
+        ++cautionsOpen;
+        maxCautionsOpen = std::max(maxCautionsOpen, cautionsOpen);
+        cautions.push_back(t);
+        if (auto loop = std::exchange(whileCautionOpen, nullptr)) loop();
+        --cautionsOpen;
+    }
+    std::vector<std::string> cautions;
+    std::function<void()> whileCautionOpen;  // the first notice's own event loop
+    int cautionsOpen = 0, maxCautionsOpen = 0;
 };
 
 void sendTo(int port, const std::vector<uint8_t>& bytes) { test::UdpSender(port).send(bytes); }
@@ -43,7 +71,7 @@ class ProgramTest : public ::testing::Test {
 protected:
     std::unique_ptr<Program> make() {
         return std::make_unique<Program>(
-            ProgramServices{sound, messages, reactor, fuelTimer, random, keys, view, root.str()});
+            ProgramServices{sound, messages, reactor, fuelTimer, random, keys, view, root.str(), settingsTimer, errors});
     }
     void writeSettings(const Settings& s) {
         ASSERT_TRUE(writeSettingsFile((root / kSettingsFileName).string(), s));
@@ -60,6 +88,8 @@ protected:
     telemetry::PollReactor reactor;
     int64_t now = 0;
     engine::VirtualTimer fuelTimer{[this] { return now; }, 3000, false};
+    engine::VirtualTimer settingsTimer{[this] { return now; }, kSettingsWriteDelayMs, false};
+    std::ostringstream errors;
     engine::SeededRandom random{1};
     engine::NoKeys keys;
     RecordingView view;
@@ -197,6 +227,208 @@ TEST_F(ProgramTest, DatagramsFromTheNetworkReachTheEngine) {
     EXPECT_EQ(p->state().engine.watchdog_time, 100u);
     EXPECT_EQ(view.carName, "FZ50 GTR ");
     p->shutDown(0, 0);
+}
+
+// A message box whose own event loop runs while it is open, as a modal box
+// does: `whileOpen` runs inside the first box shown.
+class ModalMessages final : public Messages {
+public:
+    void warning(const std::string& text) override {
+        ++open;
+        maxOpen = std::max(maxOpen, open);
+        shown.push_back(text);
+        if (auto loop = std::exchange(whileOpen, nullptr)) loop();
+        --open;
+    }
+    void inform(const std::string&) override {}
+    bool askYesNo(const std::string&, const std::string&) override { return false; }
+
+    std::function<void()> whileOpen;
+    std::vector<std::string> shown;
+    int open = 0, maxOpen = 0;
+};
+
+TEST_F(ProgramTest, CarChangesRunToTheirEndAndShowTheirWarningsOnceInOneBox) {
+    // XRT and FZR each hold one recording that cannot be read; RB4's set is
+    // whole. Each car's engine recording has a size of its own, so the
+    // buffer playing tells whose it is.
+    const auto wav = [](std::size_t size) { return "RIFF" + std::string(size - 4, '\0'); };
+    root.write("User Files/XRT/XRT_off_low.wav", wav(1000));
+    root.write("User Files/XRT/XRT_on_low.wav", "not a wav");
+    root.write("User Files/FZR/FZR_off_low.wav", wav(2000));
+    root.write("User Files/FZR/FZR_on_low.wav", "not a wav");
+    root.write("User Files/RB4/RB4_off_low.wav", wav(3000));
+    Settings s = defaultSettings();
+    s.outgauge_port = test::freeUdpPort();
+    s.user_mode = 1;
+    writeSettings(s);
+    ModalMessages boxes;
+    auto p = std::make_unique<Program>(
+        ProgramServices{sound, boxes, reactor, fuelTimer, random, keys, view, root.str(), settingsTimer, errors});
+    p->startUp();
+    ASSERT_TRUE(p->state().listening);
+    const engine::EngineState& e = p->state().engine;
+
+    telemetry::OutGaugeFrame f;
+    auto send = [&](const char* car, uint32_t time) {
+        f.car = car;
+        f.time = time;
+        sendTo(s.outgauge_port, telemetry::encodeOutGauge(f));
+    };
+    // While XRT's warning is open, any sender's datagrams keep switching
+    // between the two damaged cars and end on RB4.
+    uint32_t last = 0;
+    boxes.whileOpen = [&] {
+        for (int i = 0; i < 40; ++i) send(i % 2 ? "XRT" : "FZR", last = 100 + i);
+        send("RB4", ++last);
+        reactor.runUntil([&] { return e.watchdog_time == last; }, 5000);
+    };
+    send("XRT", 10);
+    EXPECT_TRUE(reactor.runUntil([&] { return e.watchdog_time == last && last != 0 && boxes.open == 0; }, 8000));
+    reactor.runOnce(50);
+
+    EXPECT_EQ(boxes.maxOpen, 1) << "a box opened while another was open";
+    // XRT's warning, then FZR's: each text once, however often it came up.
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_NE(boxes.shown[0].find("XRT_on_low.wav"), std::string::npos) << boxes.shown[0];
+    EXPECT_NE(boxes.shown[1].find("FZR_on_low.wav"), std::string::npos) << boxes.shown[1];
+    EXPECT_EQ(boxes.shown[1].find("XRT"), std::string::npos) << boxes.shown[1];
+
+    // The last datagram's car is the one loaded and heard, under its name.
+    EXPECT_EQ(e.cur_car, 5);
+    EXPECT_EQ(view.carName, "RB4 GT ");
+    const auto* band = sound.find(e.slot(soundset::slot::off_low));
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->bytes, 3000u);
+    EXPECT_TRUE(band->looping);
+    for (int i = 0; i < soundset::kSlotCount; ++i) {
+        if (i == soundset::slot::off_low) continue;
+        EXPECT_EQ(e.slot(i), 0u) << "slot " << i << " is another car's";
+    }
+    p->shutDown(0, 0);
+}
+
+TEST_F(ProgramTest, DatagramsArrivingInsideACarChangeWaitAndOnlyTheNewestIsHandled) {
+    // A test run for FZR while the simulator drives other cars: the car
+    // change shows the caution notice, whose event loop receives datagrams
+    // of two more cars before it is closed.
+    Settings s = defaultSettings();
+    s.outgauge_port = test::freeUdpPort();
+    writeSettings(s);
+    auto p = make();
+    p->startUp();
+    engine::EngineState& e = p->state().engine;
+    e.user_mode = 1;
+    e.test_run = 1;
+    e.selected_car = 19;
+
+    telemetry::OutGaugeFrame f;
+    auto send = [&](const char* car, uint32_t time) {
+        f.car = car;
+        f.time = time;
+        sendTo(s.outgauge_port, telemetry::encodeOutGauge(f));
+    };
+    view.whileCautionOpen = [&] {
+        send("RB4", 20);
+        send("FXO", 21);
+        for (int i = 0; i < 20; ++i) reactor.runOnce(10);
+    };
+    send("XRT", 10);
+    EXPECT_TRUE(reactor.runUntil([&] { return e.watchdog_time == 21; }, 3000));
+
+    EXPECT_EQ(view.maxCautionsOpen, 1) << "a car change inside a car change";
+    EXPECT_EQ(view.cautions, (std::vector<std::string>{"Please  Select  FZR", "Please  Select  FZR"}));
+    EXPECT_EQ(std::count(view.carNames.begin(), view.carNames.end(), "RB4 GT "), 0) << "RB4 was overtaken by FXO";
+    EXPECT_EQ(e.cur_car, 6);
+    EXPECT_EQ(view.carName, "FXO Turbo ");
+    p->shutDown(0, 0);
+}
+
+TEST_F(ProgramTest, AFolderThatCannotBeWrittenRunsOnTheDefaultsAndSaysSoOnce) {
+    test::ReadOnlyFolder readOnly(root.path());
+    auto p = make();
+    p->startUp();
+    AppState& s = p->state();
+    // The defaults, not zeros: knob 10, every layer on, the default port.
+    EXPECT_EQ(s.settings.vol_knob[7][1], 10);
+    EXPECT_EQ(s.settings.layer_table[0][0][7], 1);
+    EXPECT_EQ(s.settings.import_preview_vol, -500);
+    EXPECT_EQ(s.settings.win_top, 6420);
+    EXPECT_EQ(s.listen_port, 35555);
+    EXPECT_EQ(s.engine.master_vol, -1200);
+    telemetry::OutGaugeFrame f;
+    f.time = 10;
+    f.car = "XRT";
+    p->onDatagram(telemetry::encodeOutGauge(f));
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(view.mute[static_cast<std::size_t>(k)], 159 + 2 * k) << k;
+    EXPECT_EQ(view.knobText, "10");
+
+    // Changes that cannot be written either are not said again.
+    s.settings.vol_knob[7][1] = 17;
+    p->settingsChanged();
+    now += kSettingsWriteDelayMs;
+    p->onSettingsTimerTick();
+    p->shutDown(0, 0);
+    EXPECT_FALSE(std::filesystem::exists(root / kSettingsFileName));
+    EXPECT_EQ(std::count(view.statusLog.begin(), view.statusLog.end(), kTextSettingsNotSaved), 1);
+    const std::string said = errors.str();
+    EXPECT_EQ(said.find("settings cannot be saved"), said.rfind("settings cannot be saved")) << said;
+    EXPECT_NE(said.find((root / kSettingsFileName).string() + ": " + std::generic_category().message(EACCES)),
+              std::string::npos)
+        << said;
+}
+
+TEST_F(ProgramTest, AChangeIsWrittenOneIntervalAfterItAtMostOncePerInterval) {
+    auto p = make();
+    p->startUp();
+    Settings& s = p->state().settings;
+    s.vol_knob[7][1] = 17;
+    p->settingsChanged();
+    now += 600;
+    s.layer_table[3][1][7] = 0;
+    p->settingsChanged();  // within the interval: no second write is scheduled
+    ASSERT_EQ(settingsTimer.nextTick(), std::optional<int64_t>(kSettingsWriteDelayMs));
+    EXPECT_EQ(readBack().vol_knob[7][1], 10);
+    now = kSettingsWriteDelayMs;
+    p->onSettingsTimerTick();
+    EXPECT_FALSE(settingsTimer.enabled());
+    const Settings back = readBack();
+    EXPECT_EQ(back.vol_knob[7][1], 17);
+    EXPECT_EQ(back.layer_table[3][1][7], 0);
+    EXPECT_TRUE(errors.str().empty()) << errors.str();
+    p->shutDown(0, 0);
+}
+
+TEST_F(ProgramTest, APortHeldByAnotherProgramShowsErrAndTheReason) {
+    // Another program has the port.
+    const int port = test::freeUdpPort();
+    const int other = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    ASSERT_EQ(::bind(other, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
+    Settings settings = defaultSettings();
+    settings.outgauge_port = port;
+    writeSettings(settings);
+
+    auto p = make();
+    p->startUp();
+    const AppState& s = p->state();
+    EXPECT_FALSE(s.listening);
+    EXPECT_EQ(s.listen_port, port);
+    EXPECT_EQ(s.listen_error, "address in use");
+    EXPECT_EQ(view.status, kTextSocketError);
+    EXPECT_NE(errors.str().find("UDP port " + std::to_string(port) + ": address in use"), std::string::npos)
+        << errors.str();
+    // The rest of the program runs on: its sounds are loaded, and a datagram
+    // that reaches it some other way plays.
+    telemetry::OutGaugeFrame f;
+    f.time = 10;
+    f.car = "FZR";
+    p->onDatagram(telemetry::encodeOutGauge(f));
+    EXPECT_EQ(s.engine.cur_car, 19);
+    p->shutDown(0, 0);
+    ::close(other);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
 #include "app/program.h"
@@ -49,7 +50,8 @@ TEST(Flood, TheLoopStaysResponsiveAndTheSoundFollowsTheLastDatagram) {
     engine::SeededRandom random(1);
     engine::NoKeys keys;
     engine::NullStatusView view;
-    app::Program program({sound, messages, reactor, fuel, random, keys, view, root.str()});
+    engine::VirtualTimer settingsTimer([] { return int64_t{0}; }, app::kSettingsWriteDelayMs, false);
+    app::Program program({sound, messages, reactor, fuel, random, keys, view, root.str(), settingsTimer, std::cerr});
     program.startUp();
     program.state().settings.outgauge_port = port;
     ASSERT_GT(program.socket().ListenTo("UDP", port), 0);

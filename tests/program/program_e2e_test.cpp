@@ -118,6 +118,30 @@ protected:
                                      "ALSOFT_LOGLEVEL=0"});
     }
 
+    // Sends FZR datagrams (and noise) until the program shows the car.
+    bool playsFzr(Child& program) {
+        ronka::test::UdpSender sender(port);
+        ronka::telemetry::OutGaugeFrame f;
+        f.car = "FZR";
+        f.gear = 3;
+        f.rpm = 5000;
+        f.speed = 30;
+        f.throttle = 0.7f;
+        std::mt19937 junk(7);
+        const auto end = Clock::now() + 15s;
+        for (uint32_t t = 1; Clock::now() < end; ++t) {
+            f.time = t * 10;
+            sender.send(ronka::telemetry::encodeOutGauge(f));
+            // Anything else that arrives is harmless.
+            std::vector<uint8_t> noise(static_cast<std::size_t>(junk() % 200));
+            for (auto& b : noise) b = static_cast<uint8_t>(junk());
+            sender.send(noise);
+            std::this_thread::sleep_for(10ms);
+            if (program.output().find("car: FZ50 GTR") != std::string::npos) return true;
+        }
+        return false;
+    }
+
     ronka::test::TempDir dir;
     int port = ronka::test::freeUdpPort();
     ronka::app::Settings settings = ronka::app::defaultSettings();
@@ -125,28 +149,7 @@ protected:
 
 TEST_F(ProgramEndToEnd, PlaysDatagramsAndWritesItsSettingsOnSigterm) {
     auto program = start();
-    ronka::test::UdpSender sender(port);
-
-    ronka::telemetry::OutGaugeFrame f;
-    f.car = "FZR";
-    f.gear = 3;
-    f.rpm = 5000;
-    f.speed = 30;
-    f.throttle = 0.7f;
-    std::mt19937 junk(7);
-    bool heard = false;
-    const auto end = Clock::now() + 15s;
-    for (uint32_t t = 1; !heard && Clock::now() < end; ++t) {
-        f.time = t * 10;
-        sender.send(ronka::telemetry::encodeOutGauge(f));
-        // Anything else that arrives is harmless.
-        std::vector<uint8_t> noise(static_cast<std::size_t>(junk() % 200));
-        for (auto& b : noise) b = static_cast<uint8_t>(junk());
-        sender.send(noise);
-        std::this_thread::sleep_for(10ms);
-        heard = program->output().find("car: FZ50 GTR") != std::string::npos;
-    }
-    ASSERT_TRUE(heard) << program->output();
+    ASSERT_TRUE(playsFzr(*program)) << program->output();
 
     // One copy per user: a second start ends at once, the first runs on.
     auto second = start();
@@ -161,6 +164,23 @@ TEST_F(ProgramEndToEnd, PlaysDatagramsAndWritesItsSettingsOnSigterm) {
     ASSERT_TRUE(ronka::app::readSettingsFile((dir / "ronka.dat").string(), written));
     ronka::app::Settings expected = settings;
     EXPECT_EQ(written, expected);
+}
+
+// Closing the terminal or logging out ends the program as SIGTERM does, with
+// the settings written; and a lock file that no running copy holds (here an
+// empty one, as a crash or a full disk may leave it) does not keep the
+// program from starting.
+TEST_F(ProgramEndToEnd, StartsOverAnEmptyLockFileAndWritesItsSettingsOnSighup) {
+    dir.write("run/ronkavox.lock", "");
+    auto program = start();
+    ASSERT_TRUE(playsFzr(*program)) << program->output();
+
+    fs::remove(dir / "ronka.dat");
+    program->signal(SIGHUP);
+    EXPECT_EQ(program->waitExit(15s), 0) << program->output();
+    ronka::app::Settings written{};
+    ASSERT_TRUE(ronka::app::readSettingsFile((dir / "ronka.dat").string(), written));
+    EXPECT_EQ(written, settings);
 }
 
 }  // namespace

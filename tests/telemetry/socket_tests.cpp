@@ -329,6 +329,9 @@ TEST_F(SocketControlTest, ASecondUdpListenerOnTheSamePortCannotTakeTheDatagrams)
     const SocketHandle second = ctl.ListenTo("UDP", port);
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
+    // The failed bind is not hidden from the owner.
+    EXPECT_EQ(ctl.listenError(first), 0);
+    EXPECT_EQ(ctl.listenError(second), kWsaAddressInUse);
     UdpPeer sender;
     for (int i = 0; i < 5; ++i) sender.sendTo(port, pattern(20, static_cast<uint8_t>(i)));
     ASSERT_TRUE(waitFor([&] { return received.size() >= 5; }));
@@ -363,6 +366,7 @@ TEST_P(DeafTcpListenerTest, IsRegisteredButNeverListensNorAccepts) {
     const SocketHandle h = ctl.ListenTo("TCP", port, GetParam().host);
     ASSERT_GT(h, 0);
     EXPECT_EQ(ctl.findEntry(h), 0);
+    EXPECT_EQ(ctl.listenError(h), GetParam().portTaken ? kWsaAddressInUse : kWsaAddressNotAvailable);
     int listening = -1;
     socklen_t len = sizeof listening;
     ASSERT_EQ(::getsockopt(h, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len), 0);

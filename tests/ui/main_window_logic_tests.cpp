@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@ class RecordingHost final : public MainWindowHost {
 public:
     std::vector<std::string> calls;
     std::vector<int> playingUi;  // interface sounds that report playing
+    int settingsChanges = 0;
 
     static std::string name(LayerBuffer b) {
         return std::string(b.set == LayerBuffer::Set::User ? "user " : "builtin ") + std::to_string(b.index);
@@ -37,6 +40,7 @@ public:
     void setUiSoundVolume(int n, int32_t v) override {
         calls.push_back("volume ui " + std::to_string(n) + " " + std::to_string(v));
     }
+    void settingsChanged() override { ++settingsChanges; }
     void openPortDialog() override { calls.push_back("port dialog"); }
     void clearEditorModified() override { calls.push_back("clear modified"); }
     void openEditor() override { calls.push_back("editor"); }
@@ -608,6 +612,84 @@ TEST_F(MainWindowLogicTest, ControlsAreFoundByPosition) {
     EXPECT_FALSE(logic.controlAt(label.x, label.y, hit));
     EXPECT_FALSE(logic.controlAt(3030, 100, hit));
     EXPECT_FALSE(logic.controlAt(100, 3750, hit));
+}
+
+// ---------------------------------------------------------------------------
+// What the settings file keeps
+
+TEST_F(MainWindowLogicTest, EveryChangeOfAKeptSettingTellsTheProgram) {
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int mode;
+        bool changes;
+    } cases[] = {
+        {"knob drag", [this] { dragKnob(-280); }, 1, true},
+        {"right press on the knob", [this] { click(MainControl::VolPic, 0, kRightButton); }, 0, true},
+        {"layer switch", [this] {
+             expand();
+             click(MainControl::Image_mute, 3);
+         }, 1, true},
+        {"mode button", [this] { click(MainControl::Image_USER); }, 0, true},
+        {"editor from the built-in sets", [this] { click(MainControl::Image_edit); }, 0, true},
+        // Nothing the file keeps changes:
+        {"knob drag back to where it was", [this] { dragKnob(-100); }, 1, false},
+        {"right press on a knob at 10", [this] { click(MainControl::VolPic, 0, kRightButton); }, 1, false},
+        {"expand button", [this] { click(MainControl::ADV); }, 0, false},
+        {"editor in user mode", [this] { click(MainControl::Image_edit); }, 1, false},
+    };
+    for (const Case& c : cases) {
+        settings = app::defaultSettings();
+        settings.vol_knob[7][0] = 15;  // the right press resets it to 10
+        startAs(c.mode, 7);
+        host.settingsChanges = 0;
+        c.act();
+        EXPECT_EQ(host.settingsChanges > 0, c.changes) << c.what;
+    }
+}
+
+TEST_F(MainWindowLogicTest, AKnobFarOutsideItsRangeFromAFileTurnsWithoutWrapping) {
+    struct Case {
+        int32_t stored;
+        double dy;  // the drag after a click on the knob
+        int knob;
+    } cases[] = {
+        {INT32_MIN, -140, 0}, {INT32_MIN + 5, -1400, 0}, {INT32_MAX, 140, 24}, {-500, -140, 0}, {500, 140, 24},
+    };
+    for (const Case& c : cases) {
+        startAs(1, 4);
+        settings.vol_knob[4][1] = c.stored;
+        click(MainControl::VolPic);  // a press and release start the next drag from the stored knob
+        dragKnob(c.dy);
+        EXPECT_EQ(knobNow(), c.knob) << c.stored;
+        EXPECT_EQ(logic.view().knobPicture, 100 + c.knob) << c.stored;
+    }
+}
+
+TEST(PlaceOnScreens, ASavedPositionMovesOnlyWhenItIsOnNoScreen) {
+    const ScreenRect left{0, 0, 1920, 1080}, right{1920, 0, 1280, 1024};
+    const std::vector<ScreenRect> both{left, right};
+    struct Case {
+        const char* what;
+        ScreenRect saved;
+        int left, top;
+    } cases[] = {
+        {"inside the first screen", {100, 150, 202, 250}, 100, 150},
+        {"inside the second screen", {2500, 700, 202, 250}, 2500, 700},
+        {"across both screens", {1800, 300, 202, 250}, 1800, 300},
+        {"partly off the bottom", {500, 1000, 202, 250}, 500, 1000},
+        {"beyond the second screen", {3400, 300, 202, 250}, 1920 - 202, 300},
+        {"below both", {2500, 1500, 202, 250}, 1920 - 202, 1080 - 250},
+        {"far above and left", {-30000, -30000, 202, 250}, 0, 0},
+        {"just touching the right edge", {3200, 10, 202, 250}, 1920 - 202, 10},
+        {"the farthest a file can say", {INT32_MAX / 15, INT32_MIN / 15, 202, 250}, 1920 - 202, 0},
+    };
+    for (const Case& c : cases) {
+        const ScreenRect at = placeOnScreens(c.saved, both, left);
+        EXPECT_EQ(at.left, c.left) << c.what;
+        EXPECT_EQ(at.top, c.top) << c.what;
+        EXPECT_EQ(at.width, 202) << c.what;
+    }
 }
 
 TEST_F(MainWindowLogicTest, TheEngineSetsTextsPicturesAndTheKnob) {

@@ -161,8 +161,12 @@ TEST_F(MainWindowTest, CreditsAndThePortButton) {
 
 TEST_F(MainWindowTest, PositionIsKeptInTwipsAndStaysOnTheScreen) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QPoint told;
+    window->setMoveHandler([&] { told = window->pos(); });
     window->moveToTwips(1500, 2250);
+    QApplication::processEvents();
     EXPECT_EQ(window->pos(), QPoint(100, 150));
+    EXPECT_EQ(told, QPoint(100, 150)) << "the program is told where the window went";
     EXPECT_EQ(window->leftTwips(), 1500);
     EXPECT_EQ(window->topTwips(), 2250);
 
@@ -172,6 +176,9 @@ TEST_F(MainWindowTest, PositionIsKeptInTwipsAndStaysOnTheScreen) {
     EXPECT_EQ(window->pos(), QPoint(area.right() + 1 - 202, area.bottom() + 1 - 250));
     window->moveToTwips(-30000, -30000);
     EXPECT_EQ(window->pos(), area.topLeft());
+    // Partly on the screen, where the user left it: it stays there.
+    window->moveToTwips(15 * (area.right() - 100), 15 * (area.bottom() - 50));
+    EXPECT_EQ(window->pos(), QPoint(area.right() - 100, area.bottom() - 50));
 }
 
 }  // namespace

@@ -1,19 +1,35 @@
 // The port dialog as the user meets it: keys typed into its box, the port
-// it keeps, and what OK writes.
+// it keeps, and what OK writes; and opened by the program's port button.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+#include <sstream>
+
+#include "app/program.h"
 #include "app/settings_file.h"
+#include "engine/random_source.h"
 #include "fake_messages.h"
+#include "fake_sound_library.h"
+#include "telemetry/poll_reactor.h"
 #include "temp_dir.h"
+#include "udp_test_helpers.h"
 #include "ui/program/port_dialog.h"
+#include "ui/program/program_host.h"
 
 namespace ronka::ui {
 namespace {
@@ -80,6 +96,103 @@ TEST_F(PortDialogTest, OkWritesTheWholeSettingsFile) {
     app::Settings expected = settings;
     expected.outgauge_port = 40000;
     EXPECT_EQ(written, expected);
+}
+
+// The program behind the port button: its main window's rules, the host
+// that opens the dialog, and a program over a recording sound library.
+class PortButtonTest : public ::testing::Test {
+protected:
+    void start(const app::Settings& settings) {
+        ASSERT_TRUE(app::writeSettingsFile(program.settingsPath(), settings));
+        program.startUp();
+        logic.startUp();
+    }
+    // Presses and releases the port button; `inDialog` runs in the dialog's
+    // event loop, which is then left with Cancel.
+    void usePortButton(const std::function<void(QDialog&)>& inDialog) {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            inDialog(*dialog);
+            ran = true;
+            dialog->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+        });
+        const TwipRect r = mainPlace(MainControl::Image_port);
+        logic.press(kLeftButton, r.left + 10, r.top + 10);
+        logic.release(kLeftButton, r.left + 10, r.top + 10);
+        EXPECT_TRUE(ran);
+    }
+    void dragKnob(double dy) {
+        const TwipRect r = mainPlace(MainControl::VolPic);
+        logic.press(kLeftButton, r.left + 100, r.top + 100);
+        logic.move(kLeftButton, r.left + 100, r.top + 100 + dy);
+        logic.release(kLeftButton, r.left + 100, r.top + 100 + dy);
+    }
+    app::Settings onDisk() {
+        app::Settings s{};
+        EXPECT_TRUE(app::readSettingsFile(program.settingsPath(), s));
+        return s;
+    }
+
+    test::TempDir root;
+    test::FakeSoundLibrary sound;
+    test::FakeMessages messages;
+    telemetry::PollReactor reactor;
+    int64_t now = 0;
+    engine::VirtualTimer fuelTimer{[this] { return now; }, 3000, false};
+    engine::VirtualTimer settingsTimer{[this] { return now; }, app::kSettingsWriteDelayMs, false};
+    engine::SeededRandom random{1};
+    engine::NoKeys keys;
+    engine::NullStatusView view;
+    std::ostringstream errors;
+    app::Program program{
+        {sound, messages, reactor, fuelTimer, random, keys, view, root.str(), settingsTimer, errors}};
+    engine::EngineState& e = program.state().engine;
+    ProgramHost host{program, sound, fuelTimer, messages};
+    MainWindowLogic logic{
+        {program.state().settings, e.layer_on, e.user_mode, e.edit_mode, e.cur_car, e.master_vol, e.vol_drag_base},
+        host,
+        random};
+};
+
+TEST_F(PortButtonTest, AKnobTurnedJustBeforeThePortDialogIsKept) {
+    app::Settings settings = app::defaultSettings();
+    settings.outgauge_port = test::freeUdpPort();
+    start(settings);
+    e.cur_car = 7;
+    dragKnob(-700);  // 10 -> 15, less than a second before the dialog
+    ASSERT_EQ(program.state().settings.vol_knob[7][0], 15);
+    EXPECT_TRUE(settingsTimer.enabled());
+
+    usePortButton([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("text_port"))->text().toInt(), settings.outgauge_port);
+        EXPECT_FALSE(dialog.findChild<QLabel*>(QStringLiteral("help_text"))->isVisible());
+    });
+    EXPECT_EQ(program.state().settings.vol_knob[7][0], 15);
+    EXPECT_EQ(onDisk().vol_knob[7][0], 15);
+    program.shutDown(0, 0);
+}
+
+TEST_F(PortButtonTest, APortHeldByAnotherProgramIsExplainedInTheDialog) {
+    app::Settings settings = app::defaultSettings();
+    settings.outgauge_port = test::freeUdpPort();
+    const int other = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(settings.outgauge_port));
+    ASSERT_EQ(::bind(other, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
+    start(settings);
+
+    usePortButton([&](QDialog& dialog) {
+        const QLabel* help = dialog.findChild<QLabel*>(QStringLiteral("help_text"));
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_TRUE(help->text().contains(QStringLiteral("Port %1 could not be opened (address in use)")
+                                              .arg(settings.outgauge_port)))
+            << help->text().toStdString();
+    });
+    program.shutDown(0, 0);
+    ::close(other);
 }
 
 }  // namespace

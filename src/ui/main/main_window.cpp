@@ -4,12 +4,13 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <algorithm>
 #include <QHelpEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+
+#include <vector>
 
 #include "resources/bitmaps.h"
 
@@ -58,22 +59,16 @@ void MainWindow::refresh() {
 }
 
 void MainWindow::moveToTwips(int left, int top) {
-    QPoint at(left / kTwipsPerPixel, top / kTwipsPerPixel);
-    // A position saved on a larger or a second screen that is gone would put
-    // the window out of reach: then it goes to the nearest place on the
-    // primary screen where the whole expanded window shows.
-    const QSize size(kMainWidth / kTwipsPerPixel, kMainExpandedHeight / kTwipsPerPixel);
-    bool visible = false;
-    for (const QScreen* screen : QGuiApplication::screens())
-        visible = visible || screen->availableGeometry().contains(QRect(at, size));
-    if (!visible) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
-            at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
-        }
-    }
-    move(at);
+    // The size of the expanded window: a position saved on a screen that is
+    // gone would put it out of reach.
+    const ScreenRect saved{left / kTwipsPerPixel, top / kTwipsPerPixel, kMainWidth / kTwipsPerPixel,
+                           kMainExpandedHeight / kTwipsPerPixel};
+    const auto rect = [](const QRect& r) { return ScreenRect{r.left(), r.top(), r.width(), r.height()}; };
+    std::vector<ScreenRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(rect(screen->availableGeometry()));
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const ScreenRect at = placeOnScreens(saved, screens, primary ? rect(primary->availableGeometry()) : ScreenRect{});
+    move(at.left, at.top);
 }
 
 int MainWindow::leftTwips() const { return pos().x() * kTwipsPerPixel; }
@@ -238,6 +233,11 @@ bool MainWindow::event(QEvent* e) {
         return true;
     }
     return QWidget::event(e);
+}
+
+void MainWindow::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    if (onMove_) onMove_();
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

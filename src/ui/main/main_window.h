@@ -28,6 +28,8 @@ public:
 
     // Called when the user closes the window, before it goes.
     void setCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
+    // Called when the window has moved.
+    void setMoveHandler(std::function<void()> handler) { onMove_ = std::move(handler); }
 
     // engine::StatusView
     void setCarName(const std::string& text) override;
@@ -44,6 +46,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
@@ -52,6 +55,7 @@ private:
 
     MainWindowLogic& logic_;
     std::function<void()> onClose_;
+    std::function<void()> onMove_;
 };
 
 }  // namespace ronka::ui

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/number.h"
 #include "engine/engine_state.h"
@@ -64,6 +65,25 @@ std::array<bool, soundset::kLayerCount> mutePanelVisibility(const soundset::Slot
     return shown;
 }
 
+ScreenRect placeOnScreens(ScreenRect window, std::span<const ScreenRect> screens, ScreenRect primary) {
+    // In 64 bits: a position read from a file may lie anywhere.
+    const auto across = [](int64_t a, int64_t aSize, int64_t b, int64_t bSize) {
+        return a < b + bSize && b < a + aSize;
+    };
+    const auto overlaps = [&](const ScreenRect& s) {
+        return across(window.left, window.width, s.left, s.width) &&
+               across(window.top, window.height, s.top, s.height);
+    };
+    if (std::any_of(screens.begin(), screens.end(), overlaps) || primary.width <= 0 || primary.height <= 0)
+        return window;
+    const auto nearest = [](int at, int size, int from, int room) {
+        return std::clamp(at, from, std::max(from, from + room - size));
+    };
+    window.left = nearest(window.left, window.width, primary.left, primary.width);
+    window.top = nearest(window.top, window.height, primary.top, primary.height);
+    return window;
+}
+
 MainWindowLogic::MainWindowLogic(MainWindowValues values, MainWindowHost& host, engine::RandomSource& random)
     : v_(values), host_(host), random_(random) {
     for (int k = 0; k < soundset::kLayerCount; ++k) {
@@ -113,6 +133,12 @@ int MainWindowLogic::car() const { return v_.cur_car >= 0 && v_.cur_car < app::k
 int MainWindowLogic::mode() const { return v_.user_mode != 0 ? 1 : 0; }
 
 int32_t& MainWindowLogic::knobOfCurrentCar() { return v_.settings.vol_knob[car()][mode()]; }
+
+void MainWindowLogic::setKnobOfCurrentCar(int32_t knob) {
+    if (knobOfCurrentCar() == knob) return;
+    knobOfCurrentCar() = knob;
+    host_.settingsChanged();
+}
 
 void MainWindowLogic::showKnob(int32_t knob) {
     view_.knobPicture = pic::knob(knob);
@@ -216,7 +242,7 @@ void MainWindowLogic::knobPress(int button, double y) {
     knob_drag_y_ = toInt32(y);
     knob_dragging_ = true;
     if (button == kRightButton) {
-        knobOfCurrentCar() = kKnobReset;
+        setKnobOfCurrentCar(kKnobReset);
         v_.master_vol = engine::masterVolForKnob(kKnobReset);
         showKnob(kKnobReset);
     }
@@ -227,13 +253,14 @@ void MainWindowLogic::knobMove(int buttons, double y) {
     const int64_t d = toInt32(static_cast<double>(knob_drag_y_) - y);  // up is positive
     const int64_t steps = d / kKnobStepTwips;                           // toward zero
     const int64_t knob = std::clamp<int64_t>(int64_t{v_.vol_drag_base} + steps + 12, 0, kKnobMax);
-    knobOfCurrentCar() = static_cast<int32_t>(knob);
+    setKnobOfCurrentCar(static_cast<int32_t>(knob));
     showKnob(static_cast<int32_t>(knob));
     v_.master_vol = engine::masterVolForKnob(static_cast<int32_t>(knob));
 }
 
 void MainWindowLogic::knobRelease() {
-    v_.vol_drag_base = knobOfCurrentCar() - 12;
+    // The knob may hold anything a settings file held: saturate, never wrap.
+    v_.vol_drag_base = static_cast<int32_t>(std::max<int64_t>(int64_t{knobOfCurrentCar()} - 12, INT32_MIN));
     knob_dragging_ = false;
 }
 
@@ -259,6 +286,7 @@ void MainWindowLogic::mutePress(int layer) {
     }
     // Remember the switches for this car and mode.
     for (int j = 0; j < soundset::kLayerCount; ++j) v_.settings.layer_table[j][mode()][car()] = v_.layer_on[j];
+    host_.settingsChanged();
 }
 
 // ---------------------------------------------------------------------------
@@ -316,6 +344,7 @@ void MainWindowLogic::modePress() {
     }
     host_.forceCarReload();
     v_.user_mode = next;
+    host_.settingsChanged();
 }
 
 void MainWindowLogic::portPress() { view_.portPicture = pic::kPortPressed; }
@@ -337,8 +366,10 @@ void MainWindowLogic::editRelease() {
     view_.lampPicture = pic::kLampLit;
     view_.modePicture = pic::kModeUser;
     host_.clearEditorModified();
+    const bool modeChanged = v_.user_mode != 1;
     v_.user_mode = 1;
     v_.edit_mode = 1;
+    if (modeChanged) host_.settingsChanged();
     host_.silenceAndStopLoops();
     host_.releaseBuiltInLoops();
     host_.fuelTimerOff();

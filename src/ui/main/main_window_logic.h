@@ -101,6 +101,10 @@ public:
     virtual void playUiSound(int number) = 0;  // once, from the start
     virtual void setUiSoundVolume(int number, int32_t volume) = 0;
 
+    // Something the settings file keeps has changed (a knob, a layer switch,
+    // the mode): the program writes the file shortly after.
+    virtual void settingsChanged() = 0;
+
     // Other windows.
     virtual void openPortDialog() = 0;         // modal: returns when it is closed
     virtual void clearEditorModified() = 0;    // the editor starts with nothing unsaved
@@ -120,10 +124,22 @@ public:
     void stopUiSound(int) override {}
     void playUiSound(int) override {}
     void setUiSoundVolume(int, int32_t) override {}
+    void settingsChanged() override {}
     void openPortDialog() override {}
     void clearEditorModified() override {}
     void openEditor() override {}
 };
+
+// A rectangle in pixels of the desktop.
+struct ScreenRect {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+// Where a window saved at `window` goes: where it was saved when any part of
+// it lies on one of `screens` (the user put it there; a window across two
+// screens is fine); otherwise, when the screen it was on is gone, the
+// nearest place on `primary` where all of it shows.
+ScreenRect placeOnScreens(ScreenRect window, std::span<const ScreenRect> screens, ScreenRect primary);
 
 // The program values the window reads and changes. The knob and layer tables
 // are those of the settings (the engine refers to the same ones); the others
@@ -205,6 +221,7 @@ private:
     int car() const;
     int mode() const;
     int32_t& knobOfCurrentCar();
+    void setKnobOfCurrentCar(int32_t knob);
     void showKnob(int32_t knob);
 
     void knobPress(int button, double y);

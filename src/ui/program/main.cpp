@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <memory>
 
 #include "app/program.h"
@@ -36,24 +37,29 @@ constexpr const char* kUsage =
     "  --log       also print the car and state texts of the window as they change\n";
 
 // The engine's view, forwarded to the window once it exists: the program
-// is built before the window, which needs the program's state.
+// is built (and started) before the window takes over, so the state text
+// start-up ends with ("Err", a settings problem) is handed on when it does.
 class ViewProxy final : public engine::StatusView {
 public:
-    engine::StatusView* target = nullptr;
     bool log = false;
+    void attach(engine::StatusView* window) {
+        target_ = window;
+        if (!status_.empty()) target_->setStatusText(status_);
+    }
     void setCarName(const std::string& t) override {
-        print("car", t, carName_);
-        if (target) target->setCarName(t);
+        print("car", t, loggedCarName_);
+        if (target_) target_->setCarName(t);
     }
     void setStatusText(const std::string& t) override {
-        print("state", t, status_);
-        if (target) target->setStatusText(t);
+        print("state", t, loggedStatus_);
+        status_ = t;
+        if (target_) target_->setStatusText(t);
     }
-    void setMutePicture(int l, int p) override { if (target) target->setMutePicture(l, p); }
-    void setMuteVisible(int l, bool v) override { if (target) target->setMuteVisible(l, v); }
-    void setModePicture(int p) override { if (target) target->setModePicture(p); }
-    void setKnob(int p, const std::string& t) override { if (target) target->setKnob(p, t); }
-    void showCaution(const std::string& t) override { if (target) target->showCaution(t); }
+    void setMutePicture(int l, int p) override { if (target_) target_->setMutePicture(l, p); }
+    void setMuteVisible(int l, bool v) override { if (target_) target_->setMuteVisible(l, v); }
+    void setModePicture(int p) override { if (target_) target_->setModePicture(p); }
+    void setKnob(int p, const std::string& t) override { if (target_) target_->setKnob(p, t); }
+    void showCaution(const std::string& t) override { if (target_) target_->showCaution(t); }
 
 private:
     // One line per change, not per datagram.
@@ -63,7 +69,9 @@ private:
         std::printf("%s: %s\n", what, text.c_str());
         std::fflush(stdout);
     }
-    std::string carName_, status_;
+    engine::StatusView* target_ = nullptr;
+    std::string status_;
+    std::string loggedCarName_, loggedStatus_;
 };
 
 }  // namespace
@@ -92,9 +100,12 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // One copy per user: a second one ends before showing anything.
+    // One copy per user: a second one ends before showing anything. Without
+    // a lock the program still runs; two copies would find the port taken.
     ui::SingleInstance instance;
     if (!instance.isFirst()) return 0;
+    if (!instance.problem().empty())
+        std::fprintf(stderr, "ronkavox: cannot make sure only one copy runs: %s\n", instance.problem().c_str());
 
     // The sound output: the default device, or a silent null output where
     // there is none, so the program keeps running either way.
@@ -114,8 +125,14 @@ int main(int argc, char** argv) {
     ui::QtTimer fuelTimer(3000, false, [&program] {
         if (program) program->onFuelTimerTick();
     });
-    program = std::make_unique<app::Program>(
-        app::ProgramServices{*sound, messages, reactor, fuelTimer, random, keys, view, root.toStdString()});
+    // Changed settings are written a second after the first change: a lost
+    // display connection (on which Qt ends the program at once) or a kill
+    // loses at most that second.
+    ui::QtTimer settingsTimer(app::kSettingsWriteDelayMs, false, [&program] {
+        if (program) program->onSettingsTimerTick();
+    });
+    program = std::make_unique<app::Program>(app::ProgramServices{
+        *sound, messages, reactor, fuelTimer, random, keys, view, root.toStdString(), settingsTimer, std::cerr});
     app::AppState& state = program->state();
     engine::EngineState& e = state.engine;
 
@@ -130,20 +147,19 @@ int main(int argc, char** argv) {
 
     program->startUp();
     logic.startUp();
-    view.target = &window;
-    if (!program->socket().initialized()) window.setStatusText("Err");
+    view.attach(&window);
     window.moveToTwips(state.settings.win_left, state.settings.win_top);
     window.refresh();
-    host.setWindow(
-        &window,
-        [&] {
-            logic.editorClosed();
-            window.refresh();
-        },
-        [&] {
-            state.settings.win_top = window.topTwips();
-            state.settings.win_left = window.leftTwips();
-        });
+    host.setWindow(&window, [&] {
+        logic.editorClosed();
+        window.refresh();
+    });
+    window.setMoveHandler([&] {
+        if (state.settings.win_top == window.topTwips() && state.settings.win_left == window.leftTwips()) return;
+        state.settings.win_top = window.topTwips();
+        state.settings.win_left = window.leftTwips();
+        program->settingsChanged();
+    });
 
     // The watchdog: silence when datagrams stop.
     ui::QtTimer watchdog(100, true, [&program] { program->onWatchdogTick(); });

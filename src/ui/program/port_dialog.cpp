@@ -21,20 +21,31 @@ PortDialog::PortDialog(app::Settings& settings, std::string settingsPath, Messag
     edit_ = new QLineEdit(QString::fromLatin1(app::kPortDialogInitialText), this);
     edit_->setObjectName(QStringLiteral("text_port"));
     edit_->installEventFilter(this);
+    help_ = new QLabel(this);
+    help_->setObjectName(QStringLiteral("help_text"));
+    help_->setWordWrap(true);
+    help_->setFixedWidth(280);
+    help_->hide();
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OKButton"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("CancelButton"));
     layout->addWidget(label);
     layout->addWidget(edit_);
+    layout->addWidget(help_);
     layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(buttons, &QDialogButtonBox::accepted, this, &PortDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(edit_, &QLineEdit::textChanged, this, &PortDialog::textChanged);
-    setFixedSize(sizeHint());
 }
 
-void PortDialog::run(const std::function<bool()>& closing) {
-    const auto load = app::loadPortDialog(path_, settings_, edit_->text().toStdString());
+void PortDialog::setHelp(const std::string& text) {
+    help_->setText(QString::fromStdString(text));
+    help_->setVisible(!text.empty());
+}
+
+void PortDialog::run(const std::function<bool()>& closing, bool fileIsCurrent) {
+    const auto load = app::loadPortDialog(path_, settings_, edit_->text().toStdString(), fileIsCurrent);
     if (!load.settingsFound) messages_.inform(app::kSettingsMissingMessage);
     edit_->setText(QString::fromStdString(load.text));
     if (closing && closing()) return;
@@ -65,12 +76,14 @@ bool PortDialog::eventFilter(QObject* watched, QEvent* event) {
 void PortDialog::textChanged(const QString& text) {
     if (adjusting_) return;
     const auto r = app::portFromText(text.toStdString());
+    const bool changed = settings_.outgauge_port != r.port;
     settings_.outgauge_port = r.port;
     if (r.replaceText) {
         adjusting_ = true;
         edit_->setText(QString::fromStdString(r.text));
         adjusting_ = false;
     }
+    if (changed && changed_) changed_();
 }
 
 void PortDialog::accept() {

@@ -9,6 +9,7 @@
 #include "app/settings_file.h"
 #include "core/messages.h"
 
+class QLabel;
 class QLineEdit;
 
 namespace ronka::ui {
@@ -19,9 +20,17 @@ public:
     // writes the whole settings file at settingsPath.
     PortDialog(app::Settings& settings, std::string settingsPath, Messages& messages, QWidget* parent = nullptr);
 
+    // A text under the box that says what is wrong with the port (shown
+    // only when there is one).
+    void setHelp(const std::string& text);
+    // Called whenever the port in the settings changes.
+    void setChangeHandler(std::function<void()> changed) { changed_ = std::move(changed); }
+
     // Loads (showing the missing-file message where there is none) and runs
-    // the dialog modally, unless the program began to close meanwhile.
-    void run(const std::function<bool()>& closing = {});
+    // the dialog modally, unless the program began to close meanwhile. When
+    // the settings file is behind the settings in memory (fileIsCurrent
+    // false), nothing is read from it.
+    void run(const std::function<bool()>& closing = {}, bool fileIsCurrent = true);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -34,6 +43,8 @@ private:
     std::string path_;
     Messages& messages_;
     QLineEdit* edit_ = nullptr;
+    QLabel* help_ = nullptr;
+    std::function<void()> changed_;
     bool adjusting_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "app/port_dialog_logic.h"
 #include "engine/builtin_sets.h"
 #include "ui/program/port_dialog.h"
 
@@ -29,12 +30,14 @@ void ProgramHost::releaseBuiltInLoops() {
 
 void ProgramHost::openPortDialog() {
     app::AppState& s = program_.state();
-    // The dialog's OK writes the whole file: give it the live mode and the
-    // window's position of this moment.
-    s.settings.user_mode = s.engine.user_mode;
-    if (syncPosition_) syncPosition_();
+    // The dialog reads the knobs from the file: what changed since the last
+    // write goes there first (with the live mode, as the dialog's OK writes
+    // the whole file too).
+    const bool fileIsCurrent = program_.saveSettings();
     PortDialog dialog(s.settings, program_.settingsPath(), messages_, window_);
-    dialog.run([this] { return closing_; });
+    dialog.setHelp(app::portHelpText(s.listen_port, s.listen_error));
+    dialog.setChangeHandler([this] { program_.settingsChanged(); });
+    dialog.run([this] { return closing_; }, fileIsCurrent);
 }
 
 void ProgramHost::openEditor() {

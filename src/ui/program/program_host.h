@@ -21,10 +21,9 @@ public:
 
     // The window, once it exists: parent of the dialogs, and told when the
     // editor (or its stand-in) is done.
-    void setWindow(QWidget* window, std::function<void()> editorClosed, std::function<void()> syncPosition) {
+    void setWindow(QWidget* window, std::function<void()> editorClosed) {
         window_ = window;
         editorClosed_ = std::move(editorClosed);
-        syncPosition_ = std::move(syncPosition);
     }
 
     void stopBuffer(LayerBuffer buffer) override;
@@ -41,6 +40,7 @@ public:
         sound_.dsSetVolume(program_.state().uiSound(number), volume);
     }
 
+    void settingsChanged() override { program_.settingsChanged(); }
     void openPortDialog() override;
     void clearEditorModified() override {}
     void openEditor() override;
@@ -54,7 +54,6 @@ private:
     Messages& messages_;
     QWidget* window_ = nullptr;
     std::function<void()> editorClosed_;
-    std::function<void()> syncPosition_;
     bool closing_ = false;
 };
 

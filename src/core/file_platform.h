@@ -1,0 +1,25 @@
+#pragma once
+// The few file-system calls that differ between platforms, one file per
+// platform behind this header (file_platform_posix.cpp, file_platform_win.cpp).
+
+#include <string>
+#include <string_view>
+
+namespace ronka::platform {
+
+// Creates the file `path`, which must not exist yet, with `contents`, and
+// flushes it to the disk. When the file `permissionsOf` exists, the new file
+// gets its permissions; otherwise the usual ones of a new file. On failure
+// returns false with the reason in `error` (a file it created may remain).
+bool writeNewFile(const std::string& path, std::string_view contents, const std::string& permissionsOf,
+                  std::string& error);
+
+// Puts `from` in the place of `to` in one step, replacing `to` if it exists.
+bool replaceFile(const std::string& from, const std::string& to, std::string& error);
+
+// Flushes the folder that holds `path` to the disk, so that a rename in it
+// survives a crash. Best effort: where folders cannot be flushed (or need
+// not be), nothing happens.
+void syncFolderOf(const std::string& path);
+
+}  // namespace ronka::platform

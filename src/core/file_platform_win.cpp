@@ -1,0 +1,65 @@
+#include "core/file_platform.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace ronka::platform {
+
+namespace {
+
+std::string reason(DWORD code) {
+    char* text = nullptr;
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+    std::string s = n && text ? std::string(text, n) : "error " + std::to_string(code);
+    if (text) LocalFree(text);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == '.')) s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+// The new file inherits the folder's permissions; replaceFile gives it those
+// of the file it replaces.
+bool writeNewFile(const std::string& path, std::string_view contents, const std::string&, std::string& error) {
+    const HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = reason(GetLastError());
+        return false;
+    }
+    DWORD err = 0;
+    const char* p = contents.data();
+    std::size_t left = contents.size();
+    while (left > 0 && err == 0) {
+        const DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
+        DWORD written = 0;
+        if (!WriteFile(h, p, chunk, &written, nullptr)) {
+            err = GetLastError();
+            break;
+        }
+        p += written;
+        left -= written;
+    }
+    if (err == 0 && !FlushFileBuffers(h)) err = GetLastError();
+    if (!CloseHandle(h) && err == 0) err = GetLastError();
+    if (err != 0) error = reason(err);
+    return err == 0;
+}
+
+bool replaceFile(const std::string& from, const std::string& to, std::string& error) {
+    // ReplaceFile keeps the replaced file's attributes and permissions;
+    // where there is nothing to replace, a plain move.
+    if (ReplaceFileA(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        return true;
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    error = reason(GetLastError());
+    return false;
+}
+
+// Renames are written through (MOVEFILE_WRITE_THROUGH); folders cannot be
+// flushed on their own.
+void syncFolderOf(const std::string&) {}
+
+}  // namespace ronka::platform
