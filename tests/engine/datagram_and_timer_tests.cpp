@@ -55,11 +55,49 @@ TEST_F(EngineTest, NonFiniteTelemetryNeverBreaksTheMix) {
     const float inf = std::numeric_limits<float>::infinity();
     for (const float v : {nan, inf, -inf, 3.0e38f}) {
         random.queue.assign(8, 0.99);
-        handle(OutGaugePacket{.time = 2, .car = kXRT, .flags = 16, .gear = 4, .speed = v, .rpm = v, .turbo = v,
+        handle(OutGaugePacket{.time = 2, .car = kXRT, .dash_flags = 16, .gear = 4, .speed = v, .rpm = v, .turbo = v,
                               .fuel = v, .throttle = v, .brake = v});
     }
     EXPECT_EQ(lib.depth, 0);
     EXPECT_EQ(st.watchdog_time, 2u);
+}
+
+// A datagram whose floats are no numbers sounds like one of a car at rest
+// with its engine idling: every loop as silent, or at the same idle level,
+// as after datagrams of zeros (a NaN level would be full level).
+TEST_F(EngineTest, NonFiniteFloatsSoundLikeAnIdleEngineAtRest) {
+    writeBuiltinFiles();
+    engine.loadSystemBuffers();
+    writeAllSlots("XRT");
+    writeSetFile("XRT", SoundSetRecord::defaults());
+    auto snapshot = [&] {
+        std::vector<std::string> out;
+        for (const auto& [handle, b] : lib.buffers())
+            out.push_back(std::to_string(handle) + (b.playing ? " playing" : " quiet") + (b.looping ? " loop" : "") +
+                          " vol " + std::to_string(b.volume) + " rate " + std::to_string(b.rate) + " plays " +
+                          std::to_string(b.plays));
+        out.push_back(fuelTimer.enabled() ? "fuel timer on" : "fuel timer off");
+        return out;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        int32_t mode;
+        int32_t car;
+    };
+    uint32_t time = 1;
+    for (const Case c : {Case{1, kXRT}, Case{0, kFZR}, Case{0, kBF1}}) {
+        SCOPED_TRACE(telemetry::findCar(c.car)->code);
+        st.user_mode = c.mode;
+        st.last_car_code = kCarCodeNone;
+        for (int i = 0; i < 3; ++i) send(OutGaugePacket{.time = time++, .car = c.car, .gear = 1});
+        const auto idle = snapshot();
+        for (const float v : {nan, -nan, inf, -inf}) {
+            send(OutGaugePacket{.time = time++, .car = c.car, .gear = 1, .speed = v, .rpm = v, .turbo = v, .fuel = v,
+                                .throttle = v, .brake = v});
+            EXPECT_EQ(snapshot(), idle) << v;
+        }
+    }
 }
 
 TEST_F(EngineTest, WatchdogSilencesTheLoopsWithoutStoppingThem) {
