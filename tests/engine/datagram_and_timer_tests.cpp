@@ -114,6 +114,8 @@ TEST_F(EngineTest, WatchdogSilencesTheLoopsWithoutStoppingThem) {
                   slot::on_mid, slot::on_high, slot::dt_off_low, slot::dt_off_high, slot::dt_on_low,
                   slot::dt_on_high, slot::turbo, slot::brakes, slot::road_noise})
         silent(slot(i));
+    silent(st.system.revlimiter);
+    silent(st.system.tc);
     EXPECT_EQ(lib.calls, expected);
     EXPECT_FALSE(fuelTimer.enabled());
     EXPECT_EQ(st.watchdog_time, 0u);
@@ -138,6 +140,40 @@ TEST_F(EngineTest, WatchdogWaitsOneTickBeforeSilencing) {
     lib.calls.clear();
     engine.onWatchdogTick();
     EXPECT_EQ(buf(offLow).volume, -10000);
+}
+
+// The pit limiter and traction control loops fall silent with the others
+// when the datagrams stop, and come back with the next one.
+TEST_F(EngineTest, WatchdogSilencesTheDashLightLoopsToo) {
+    createAllBuffers();
+    loadUserCar(kBF1, SoundSetRecord::defaults());
+    struct Row {
+        const char* what;
+        uint8_t dashFlags;
+        SoundBuffer loop;
+        int32_t level;
+    };
+    const Row rows[] = {
+        {"pit limiter", telemetry::kFlagPitLimiter, st.system.revlimiter, -1200},
+        {"traction control", telemetry::kFlagTractionControl, st.system.tc, -1200},
+    };
+    uint32_t time = 10;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        // Full throttle at 76 km/h: the limiter's speed, and the traction
+        // control sound at the engine's full on-throttle level.
+        const OutGaugePacket p{.time = time++, .car = kBF1, .dash_flags = r.dashFlags,
+                               .speed = static_cast<float>(76 / 3.6), .rpm = 9000, .throttle = 1.0f};
+        handle(p);
+        ASSERT_TRUE(buf(r.loop).playing);
+        ASSERT_EQ(buf(r.loop).volume, r.level);
+        engine.onWatchdogTick();
+        engine.onWatchdogTick();
+        EXPECT_EQ(buf(r.loop).volume, kSilent);
+        EXPECT_TRUE(buf(r.loop).playing);  // silenced, not stopped
+        handle(p);
+        EXPECT_EQ(buf(r.loop).volume, r.level);
+    }
 }
 
 TEST_F(EngineTest, FuelTimerTickPlaysTheWarningAtTheSetsLevelOnly) {
