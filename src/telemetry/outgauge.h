@@ -53,25 +53,37 @@ inline constexpr uint32_t kShowSignalLeft = 32;
 inline constexpr uint32_t kShowSignalRight = 64;
 inline constexpr uint32_t kShowLowBeam = 16384;
 
+// Where each light of ShowLights goes in the dash_flags byte. Other lights
+// of today's words (oil, battery, ABS, the shared signal lamp...) have no
+// place in the byte.
+struct ShowLightBit {
+    uint32_t show;
+    uint8_t flag;
+};
+inline constexpr ShowLightBit kShowLightBits[] = {
+    {kShowShiftLight, kFlagShiftLight},           {kShowFullBeam, kFlagFullBeam},
+    {kShowHandbrake, kFlagHandbrake},             {kShowPitLimiter, kFlagPitLimiter},
+    {kShowTractionControl, kFlagTractionControl}, {kShowLowBeam, kFlagHeadlights},
+    {kShowSignalLeft, kFlagSignalLeft},           {kShowSignalRight, kFlagSignalRight},
+};
+
 // The dash_flags byte of a datagram: built from ShowLights when the car
 // reports its lights in DashLights, otherwise the flag word's low byte.
-// Other lights of today's words (oil, battery, ABS, the shared signal
-// lamp...) have no place in the byte and are left out.
 constexpr uint8_t dashFlags(uint16_t flagWord, uint32_t dashLights, uint32_t showLights) {
     if (dashLights == 0) return static_cast<uint8_t>(flagWord & 0xFF);
-    constexpr struct {
-        uint32_t show;
-        uint8_t flag;
-    } kMap[] = {
-        {kShowShiftLight, kFlagShiftLight},       {kShowFullBeam, kFlagFullBeam},
-        {kShowHandbrake, kFlagHandbrake},         {kShowPitLimiter, kFlagPitLimiter},
-        {kShowTractionControl, kFlagTractionControl}, {kShowLowBeam, kFlagHeadlights},
-        {kShowSignalLeft, kFlagSignalLeft},       {kShowSignalRight, kFlagSignalRight},
-    };
     uint8_t f = 0;
-    for (const auto& m : kMap)
-        if (showLights & m.show) f = static_cast<uint8_t>(f | m.flag);
+    for (const ShowLightBit& b : kShowLightBits)
+        if (showLights & b.show) f = static_cast<uint8_t>(f | b.flag);
     return f;
+}
+
+// The other way, for tools that send datagrams as today's simulator does:
+// the ShowLights word of a dash_flags byte.
+constexpr uint32_t showLightsOf(uint8_t dashFlagsByte) {
+    uint32_t show = 0;
+    for (const ShowLightBit& b : kShowLightBits)
+        if (dashFlagsByte & b.flag) show |= b.show;
+    return show;
 }
 
 // The dash-light rules of the sounds, on dash_flags. They compare the whole

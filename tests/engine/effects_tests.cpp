@@ -49,7 +49,8 @@ TEST_F(EffectsTest, PitLimiterSoundsOnlyWithTheLimiterFlagAtPitSpeed) {
         lib.dsStop(st.system.revlimiter);
         lib.calls.clear();
         st.last_gear = r.lastGear;
-        pitLimiter(lib, st, OutGaugePacket{.dash_flags = r.flags, .speed = kmh(r.kmh), .rpm = 5000, .throttle = r.throttle});
+        pitLimiter(lib, st,
+                   OutGaugePacket{.dash_flags = r.flags, .speed = kmh(r.kmh), .rpm = 5000, .throttle = r.throttle});
         EXPECT_EQ(callsOn(st.system.revlimiter), r.expected);
     }
     // Already sounding: not restarted.

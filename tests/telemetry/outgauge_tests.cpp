@@ -160,6 +160,9 @@ TEST(OutGauge, DashFlagsComeFromShowLightsWhenTheCarReportsItsLights) {
         ASSERT_TRUE(p);
         EXPECT_EQ(int{p->dash_flags}, int{r.dashFlags});
     }
+    // Tools write today's words from the byte: every byte comes back.
+    for (int b = 0; b < 256; ++b)
+        EXPECT_EQ(dashFlags(0x0003, kCarHas, showLightsOf(static_cast<uint8_t>(b))), b);
 }
 
 // A float that is no number reads as 0 (an idle engine at rest); large
@@ -169,12 +172,13 @@ TEST(OutGauge, NonFiniteFloatsReadAsZero) {
                                             &OutGaugeFrame::fuel,  &OutGaugeFrame::throttle, &OutGaugeFrame::brake};
     float OutGaugePacket::*const read[] = {&OutGaugePacket::speed, &OutGaugePacket::rpm,      &OutGaugePacket::turbo,
                                            &OutGaugePacket::fuel,  &OutGaugePacket::throttle, &OutGaugePacket::brake};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     struct Value {
         float sent, read;
     };
-    const Value values[] = {{std::numeric_limits<float>::quiet_NaN(), 0.0f}, {-std::numeric_limits<float>::quiet_NaN(), 0.0f},
-                            {inf, 0.0f}, {-inf, 0.0f}, {3.0e38f, 3.0e38f}, {-3.0e38f, -3.0e38f}};
+    const Value values[] = {{nan, 0.0f}, {-nan, 0.0f},       {inf, 0.0f},
+                            {-inf, 0.0f}, {3.0e38f, 3.0e38f}, {-3.0e38f, -3.0e38f}};
     for (std::size_t i = 0; i < std::size(fields); ++i) {
         for (const Value v : values) {
             OutGaugeFrame f = sampleFrame();
