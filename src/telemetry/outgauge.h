@@ -98,9 +98,7 @@ constexpr bool pitLimiterWithSignalsOnly(uint8_t f) {
 constexpr bool pitLimiterAlone(uint8_t f) { return f == kFlagPitLimiter; }
 // Traction control: lit, with neither the headlights nor a turn signal
 // (16..31).
-constexpr bool tractionControlShown(uint8_t f) {
-    return (f & 0xF0) == kFlagTractionControl;
-}
+constexpr bool tractionControlShown(uint8_t f) { return (f & 0xF0) == kFlagTractionControl; }
 // Turn-signal click: a signal lit (64..207), except both signals together
 // with traction control or the headlights.
 constexpr bool turnSignalShown(uint8_t f) { return f >= kFlagSignalLeft && f <= 207; }

@@ -249,7 +249,7 @@ public:
         auto& f = r.frame;
         f.time = r.tMs;
         f.car = car_.code;
-        if (car_.dashLights != 0) {
+        if (todaysWords()) {
             f.flags = s.keys;
             f.dashlights = car_.dashLights;
             f.showlights = telemetry::showLightsOf(s.lights);
