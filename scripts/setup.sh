@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev
+  qt6-base-dev libxcb1-dev
   libopenal-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  sox xvfb
+  sox xvfb xdotool
 )
 
 missing=()

@@ -91,7 +91,7 @@ int32_t bf1Engine(audio::SoundLibrary& lib, const EngineState& st, const OutGaug
 void bf1PitLimiter(audio::SoundLibrary& lib, const EngineState& st, const OutGaugePacket& p) {
     const audio::SoundBuffer b = st.system.revlimiter;
     const double kmh = p.speed * 3.6;
-    if (p.flags != 8 || kmh >= 80.0 || kmh < 73.0) {
+    if (!telemetry::pitLimiterAlone(p.dash_flags) || kmh >= 80.0 || kmh < 73.0) {
         lib.dsStop(b);
         return;
     }

@@ -87,6 +87,7 @@ void freeBuiltinBuffers(audio::SoundLibrary& lib, EngineState& st) {
 void stopBuiltinBuffers(audio::SoundLibrary& lib, EngineState& st) {
     for (audio::SoundBuffer b : st.builtin) lib.dsStop(b);
     lib.dsStop(st.system.tc);
+    lib.dsStop(st.system.revlimiter);
 }
 
 std::string loadBf1Set(audio::SoundLibrary& lib, Messages& messages, const std::string& root, EngineState& st) {

@@ -32,7 +32,8 @@ inline constexpr const char* kFzrName = "FZ50 GTR ";
 
 // Frees every built-in buffer (not the traction-control buffer).
 void freeBuiltinBuffers(audio::SoundLibrary& lib, EngineState& st);
-// Stops every built-in buffer and the traction-control buffer.
+// Stops every built-in buffer and the traction-control and pit-limiter
+// loops: a car without a built-in set is silent but for the turn signal.
 void stopBuiltinBuffers(audio::SoundLibrary& lib, EngineState& st);
 
 // Frees the built-in buffers and the traction-control buffer, loads the set

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "core/number.h"
 #include "engine/builtin_sets.h"
 #include "engine/engine.h"
@@ -14,6 +16,9 @@ using soundset::kSlots;
 
 void Engine::carChange(const telemetry::OutGaugePacket& p) {
     StatusView& view = sv_.view;
+    // The fuel warning belongs to the car being left: the new car's
+    // datagrams switch it on again if its fuel layer is on and its tank low.
+    sv_.fuelTimer.setEnabled(false);
     st_.last_car_code = p.car;
     // A car change never plays a shift: the gear logic starts where the car is.
     st_.last_gear = p.gear;
@@ -40,6 +45,9 @@ void Engine::carChange(const telemetry::OutGaugePacket& p) {
         loadUserSet();
     else
         resumeUserSetForTestRun();
+    // So does the traction-control loop: only the BF1's own steps stop it,
+    // and they do not run for another car.
+    sv_.sound.dsStop(st_.system.tc);
     volumeStep();
 }
 
@@ -60,7 +68,12 @@ void Engine::startUserLoops() {
 
 void Engine::applyFuelTimerInterval() {
     // A period of zero or less cannot be set on a timer; the last one stays.
-    if (st_.record.fuel_interval() > 0) sv_.fuelTimer.setInterval(st_.record.fuel_interval());
+    // The set keeps its number (a new set holds 5 ms), but the warning never
+    // repeats faster than the editor's lowest interval: every 5 ms it would
+    // be a buzz, not a warning.
+    const int32_t ms = st_.record.fuel_interval();
+    const auto fastest = static_cast<int32_t>(soundset::fieldInfo(soundset::pos::fuel_interval).min);
+    if (ms > 0) sv_.fuelTimer.setInterval(std::max(ms, fastest));
 }
 
 void Engine::loadUserSet() {

@@ -10,9 +10,7 @@ namespace slot = soundset::slot;
 
 void pitLimiter(audio::SoundLibrary& lib, const EngineState& st, const OutGaugePacket& p) {
     const audio::SoundBuffer b = st.system.revlimiter;
-    // The limiter, alone or with the turn signals, and nothing else lit.
-    const uint8_t f = p.flags;
-    if (!(f == 8 || f == 72 || f == 136 || f == 200)) {
+    if (!telemetry::pitLimiterWithSignalsOnly(p.dash_flags)) {
         lib.dsStop(b);
         return;
     }
@@ -34,7 +32,7 @@ void pitLimiter(audio::SoundLibrary& lib, const EngineState& st, const OutGaugeP
 
 void tractionControl(audio::SoundLibrary& lib, audio::SoundBuffer tc, const OutGaugePacket& p, int32_t onBase,
                      int32_t masterVol, std::span<const RateOverride> engineRates) {
-    if (p.flags < 16 || p.flags > 31) {
+    if (!telemetry::tractionControlShown(p.dash_flags)) {
         lib.dsStop(tc);
         return;
     }
@@ -57,7 +55,7 @@ void tractionControl(audio::SoundLibrary& lib, const EngineState& st, const OutG
 }
 
 void turnSignal(audio::SoundLibrary& lib, EngineState& st, const OutGaugePacket& p) {
-    if (p.flags < 64 || p.flags > 207) {
+    if (!telemetry::turnSignalShown(p.dash_flags)) {
         st.winker_on = 0;
         return;
     }

@@ -23,6 +23,10 @@ void Engine::onWatchdogTick() {
                   slot::on_mid, slot::on_high, slot::dt_off_low, slot::dt_off_high, slot::dt_on_low, slot::dt_on_high,
                   slot::turbo, slot::brakes, slot::road_noise})
         lib.dsSetVolume(st_.slot(i), kSilent);
+    // The dash-light loops too: a pit limiter or traction control held at
+    // full level while the simulator is paused would never end.
+    lib.dsSetVolume(st_.system.revlimiter, kSilent);
+    lib.dsSetVolume(st_.system.tc, kSilent);
     sv_.fuelTimer.setEnabled(false);
     st_.watchdog_time = 0;
 }

@@ -1,5 +1,7 @@
 #include "telemetry/outgauge.h"
 
+#include <cmath>
+
 #include "telemetry/byte_order.h"
 
 namespace ronka::telemetry {
@@ -16,6 +18,8 @@ constexpr bool tableIsConsistent() {
 }
 static_assert(tableIsConsistent());
 
+float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
+
 }  // namespace
 
 std::optional<OutGaugePacket> decodeOutGauge(std::span<const uint8_t> data) {
@@ -24,14 +28,14 @@ std::optional<OutGaugePacket> decodeOutGauge(std::span<const uint8_t> data) {
     OutGaugePacket pk;
     pk.time = loadU32Le(p + 0);
     pk.car = static_cast<int32_t>(loadU32Le(p + 4));
-    pk.flags = p[8];
+    pk.dash_flags = dashFlags(static_cast<uint16_t>(p[8] | p[9] << 8), loadU32Le(p + 40), loadU32Le(p + 44));
     pk.gear = p[10];
-    pk.speed = loadF32Le(p + 12);
-    pk.rpm = loadF32Le(p + 16);
-    pk.turbo = loadF32Le(p + 20);
-    pk.fuel = loadF32Le(p + 28);
-    pk.throttle = loadF32Le(p + 48);
-    pk.brake = loadF32Le(p + 52);
+    pk.speed = finiteOrZero(loadF32Le(p + 12));
+    pk.rpm = finiteOrZero(loadF32Le(p + 16));
+    pk.turbo = finiteOrZero(loadF32Le(p + 20));
+    pk.fuel = finiteOrZero(loadF32Le(p + 28));
+    pk.throttle = finiteOrZero(loadF32Le(p + 48));
+    pk.brake = finiteOrZero(loadF32Le(p + 52));
     return pk;
 }
 

@@ -9,12 +9,14 @@
 
 namespace ronka::telemetry {
 
-// The fields of a datagram the program reads. Values are taken as they come:
-// no range checks.
+// The fields of a datagram the program reads. Values are taken as they come
+// (no range checks), except that a float that is not a number or infinite
+// reads as 0: rpm 0 and throttle 0 are an idle engine, where a NaN would
+// become the loudest level of every rule that computes one from it.
 struct OutGaugePacket {
     uint32_t time = 0;     // simulator time stamp, ms
     int32_t car = 0;       // car code, its four bytes as one little-endian integer
-    uint8_t flags = 0;     // dashboard flags (low byte of the flag word)
+    uint8_t dash_flags = 0;  // the dashboard lights that are on, one byte in the first layout (below)
     uint8_t gear = 0;      // 0 reverse, 1 neutral, 2 first ... 8 seventh
     float speed = 0;       // m/s
     float rpm = 0;
@@ -26,11 +28,80 @@ struct OutGaugePacket {
     bool operator==(const OutGaugePacket&) const = default;
 };
 
-// Dashboard flag bits of OutGaugePacket::flags.
+// Dashboard lights, the layout every sound rule reads (dash_flags). The
+// simulator's first versions sent it as the low byte of the flag word (byte
+// 8).
+inline constexpr uint8_t kFlagShiftLight = 1;
+inline constexpr uint8_t kFlagFullBeam = 2;
+inline constexpr uint8_t kFlagHandbrake = 4;
 inline constexpr uint8_t kFlagPitLimiter = 8;
 inline constexpr uint8_t kFlagTractionControl = 16;
+inline constexpr uint8_t kFlagHeadlights = 32;
 inline constexpr uint8_t kFlagSignalLeft = 64;
 inline constexpr uint8_t kFlagSignalRight = 128;
+
+// Today's simulator leaves those bits at 0 (bits 1 and 2 of the flag word
+// are now the Shift and Ctrl keys) and sends two words instead: DashLights
+// (byte 40), the lights the car has, and ShowLights (byte 44), the ones that
+// are on. Older versions send 0 in both.
+inline constexpr uint32_t kShowShiftLight = 1;
+inline constexpr uint32_t kShowFullBeam = 2;
+inline constexpr uint32_t kShowHandbrake = 4;
+inline constexpr uint32_t kShowPitLimiter = 8;
+inline constexpr uint32_t kShowTractionControl = 16;
+inline constexpr uint32_t kShowSignalLeft = 32;
+inline constexpr uint32_t kShowSignalRight = 64;
+inline constexpr uint32_t kShowLowBeam = 16384;
+
+// Where each light of ShowLights goes in the dash_flags byte. Other lights
+// of today's words (oil, battery, ABS, the shared signal lamp...) have no
+// place in the byte.
+struct ShowLightBit {
+    uint32_t show;
+    uint8_t flag;
+};
+inline constexpr ShowLightBit kShowLightBits[] = {
+    {kShowShiftLight, kFlagShiftLight},           {kShowFullBeam, kFlagFullBeam},
+    {kShowHandbrake, kFlagHandbrake},             {kShowPitLimiter, kFlagPitLimiter},
+    {kShowTractionControl, kFlagTractionControl}, {kShowLowBeam, kFlagHeadlights},
+    {kShowSignalLeft, kFlagSignalLeft},           {kShowSignalRight, kFlagSignalRight},
+};
+
+// The dash_flags byte of a datagram: built from ShowLights when the car
+// reports its lights in DashLights, otherwise the flag word's low byte.
+constexpr uint8_t dashFlags(uint16_t flagWord, uint32_t dashLights, uint32_t showLights) {
+    if (dashLights == 0) return static_cast<uint8_t>(flagWord & 0xFF);
+    uint8_t f = 0;
+    for (const ShowLightBit& b : kShowLightBits)
+        if (showLights & b.show) f = static_cast<uint8_t>(f | b.flag);
+    return f;
+}
+
+// The other way, for tools that send datagrams as today's simulator does:
+// the ShowLights word of a dash_flags byte.
+constexpr uint32_t showLightsOf(uint8_t dashFlagsByte) {
+    uint32_t show = 0;
+    for (const ShowLightBit& b : kShowLightBits)
+        if (dashFlagsByte & b.flag) show |= b.show;
+    return show;
+}
+
+// The dash-light rules of the sounds, on dash_flags. They compare the whole
+// byte, so another light that is on can keep a sound from playing.
+
+// Pit limiter of the user sets and FZR: the limiter, with or without the
+// turn signals, and no other light (8, 72, 136, 200).
+constexpr bool pitLimiterWithSignalsOnly(uint8_t f) {
+    return (f & ~(kFlagSignalLeft | kFlagSignalRight)) == kFlagPitLimiter;
+}
+// Pit limiter of the BF1 set: the limiter and no other light.
+constexpr bool pitLimiterAlone(uint8_t f) { return f == kFlagPitLimiter; }
+// Traction control: lit, with neither the headlights nor a turn signal
+// (16..31).
+constexpr bool tractionControlShown(uint8_t f) { return (f & 0xF0) == kFlagTractionControl; }
+// Turn-signal click: a signal lit (64..207), except both signals together
+// with traction control or the headlights.
+constexpr bool turnSignalShown(uint8_t f) { return f >= kFlagSignalLeft && f <= 207; }
 
 // The simulator sends 92 bytes, or 96 with an identifier; at most 96 are
 // read. Every field read lies in the first 56 bytes.

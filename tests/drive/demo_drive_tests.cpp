@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "telemetry/drive_file.h"
+#include "telemetry/outgauge.h"
 #include "temp_dir.h"
 
 using namespace ronka::telemetry;
@@ -29,13 +30,17 @@ struct CarExpectations {
     std::set<int> signals;          // turn-signal flag bits used
     bool fuelWarning;               // the fuel falls through 5 %
     float setFuelLimit;             // the example set's low-fuel limit the fuel falls below, 0: none
+    bool todaysWords;               // lights in DashLights and ShowLights, keys in the flag word
 };
 
 const CarExpectations kCars[] = {
-    {"fzr_demo.csv", "FZR", 7400, 8100, 7, 18, false, true, false, {64, 128}, true, 0},
-    {"bf1_demo.csv", "BF1", 18000, 19200, 8, 36, false, true, true, {64, 128}, true, 0},
-    {"xrt_turbo.csv", "XRT", 6300, 7100, 6, 18, true, false, false, {128}, false, 0.08f},
+    {"fzr_demo.csv", "FZR", 7400, 8100, 7, 18, false, true, false, {64, 128}, true, 0, false},
+    {"bf1_demo.csv", "BF1", 18000, 19200, 8, 36, false, true, true, {64, 128}, true, 0, true},
+    {"xrt_turbo.csv", "XRT", 6300, 7100, 6, 18, true, false, false, {128}, false, 0.08f, false},
 };
+
+// The lights on, as the sound rules read them from either layout.
+int lightsOf(const OutGaugeFrame& f) { return dashFlags(f.flags, f.dashlights, f.showlights); }
 
 // The example XRT set's blow-off valve trigger: spring 5 gives 5 / 100 - 0.04,
 // and the valve fires on a drop of more than the trigger plus 0.07 bar.
@@ -115,6 +120,36 @@ TEST(DemoDrives, RowsAreSteadySimulatorDatagrams) {
         if (c.fuelWarning) {
             EXPECT_GT(rows.front().frame.fuel, 0.05f);
             EXPECT_LT(rows.back().frame.fuel, 0.05f);
+        }
+    }
+}
+
+// A drive of today's simulator reports its lights in DashLights and
+// ShowLights on every row and holds keys in the flag word (Shift and Ctrl
+// through the limiter stretch), while the older drives leave both words 0.
+TEST(DemoDrives, LightsComeInTheWordsOfTheirSimulatorVersion) {
+    for (const auto& c : kCars) {
+        SCOPED_TRACE(c.file);
+        const auto rows = load(c.file);
+        std::size_t keyRows = 0, limiterWithKeys = 0, shiftLight = 0;
+        for (const auto& r : rows) {
+            const auto& f = r.frame;
+            if (!c.todaysWords) {
+                ASSERT_EQ(f.dashlights, 0u) << "at " << r.tMs << " ms";
+                ASSERT_EQ(f.showlights, 0u) << "at " << r.tMs << " ms";
+                continue;
+            }
+            ASSERT_NE(f.dashlights, 0u) << "at " << r.tMs << " ms";
+            ASSERT_EQ(f.showlights & ~f.dashlights, 0u) << "at " << r.tMs << " ms";  // only lights the car has
+            ASSERT_EQ(f.flags & ~3u, 0u) << "at " << r.tMs << " ms";                 // Shift and Ctrl only
+            keyRows += f.flags != 0;
+            limiterWithKeys += f.flags == 3 && lightsOf(f) == 8;
+            shiftLight += (lightsOf(f) & 1) != 0;
+        }
+        if (c.todaysWords) {
+            EXPECT_GE(limiterWithKeys, 300u);
+            EXPECT_EQ(keyRows, limiterWithKeys);
+            EXPECT_GE(shiftLight, 100u);
         }
     }
 }
@@ -276,17 +311,18 @@ TEST(DemoDrives, DriverDoesEverythingTheSoundsReactTo) {
             if (p.turbo - f.turbo > kValveFiringDrop && earlierDrop <= 0.03f) ++valveDumps;
             maxBoost = std::max(maxBoost, f.turbo);
             minBoost = std::min(minBoost, f.turbo);
-            const int sig = f.flags & 192, prevSig = p.flags & 192;
+            const int lights = lightsOf(f);
+            const int sig = lights & 192, prevSig = lightsOf(p) & 192;
             if (sig) signals.insert(sig);
             if (sig && !prevSig) ++signalEdges;
-            if (f.flags & 8) {
+            if (lights & 8) {
                 ++limiterRows;
-                EXPECT_EQ(f.flags, 8) << "at " << rows[i].tMs << " ms";  // the limiter alone lights
+                EXPECT_EQ(lights, 8) << "at " << rows[i].tMs << " ms";  // the limiter alone lights
                 EXPECT_GE(f.speed * 3.6f, 73.0f) << "at " << rows[i].tMs << " ms";
                 EXPECT_LE(f.speed * 3.6f, 80.0f) << "at " << rows[i].tMs << " ms";
                 EXPECT_GT(f.throttle, 0.25f) << "at " << rows[i].tMs << " ms";
             }
-            tc = tc || (f.flags & 16);
+            tc = tc || (lights & 16);
         }
         EXPECT_GE(liftOffs, 2);
         EXPECT_GE(brakingDownshifts, 2);

@@ -75,7 +75,7 @@ TEST_F(BuiltinTest, BmwStarterWhileTheKeyIsReportedBelow2000) {
 }
 
 TEST_F(BuiltinTest, BmwTractionControlRepitchesItsSixRecordings) {
-    bf1(OutGaugePacket{.flags = 16, .rpm = 5000});
+    bf1(OutGaugePacket{.dash_flags = 16, .rpm = 5000});
     EXPECT_EQ(callsOn(st.system.tc), (Calls{"PlayLooping", "SetFrequency 10000", "SetVolume -1200"}));
     // T' = 27500.
     for (int n : {1, 2, 3, 7}) EXPECT_EQ(callsOn(builtin(bi::engine(n))).back(), "SetFrequency 29300") << n;
@@ -103,7 +103,7 @@ TEST_F(BuiltinTest, BmwPitLimiterNeedsExactlyTheLimiterFlag) {
         lib.calls.clear();
         st.last_gear = r.lastGear;
         st.prev_throttle = 0;
-        bf1(OutGaugePacket{.flags = r.flags, .gear = static_cast<uint8_t>(r.lastGear), .speed = kmh(r.kmh),
+        bf1(OutGaugePacket{.dash_flags = r.flags, .gear = static_cast<uint8_t>(r.lastGear), .speed = kmh(r.kmh),
                            .rpm = 5000, .throttle = r.throttle});
         EXPECT_EQ(callsOn(st.system.revlimiter), r.expected);
     }
@@ -295,7 +295,7 @@ TEST_F(BuiltinTest, FzrBackfires) {
 TEST_F(BuiltinTest, FzrBrakesRoadNoiseLimiterAndSignal) {
     lib.dsStop(builtin(brakes));
     lib.calls.clear();
-    fzr(OutGaugePacket{.flags = 72, .speed = kmh(76), .rpm = 5000, .throttle = 0.5f, .brake = 0.5f});
+    fzr(OutGaugePacket{.dash_flags = 72, .speed = kmh(76), .rpm = 5000, .throttle = 0.5f, .brake = 0.5f});
     EXPECT_EQ(callsOn(builtin(brakes)), (Calls{"PlayLooping", "SetFrequency 64250", "SetVolume -3450"}));
     EXPECT_EQ(callsOn(builtin(road_noise)), volumeOnly(toInt32(-1200 - 4500 + kmh(76) * 60.0)));
     EXPECT_EQ(callsOn(st.system.revlimiter), (Calls{"PlayLooping", "SetFrequency 50000", "SetVolume -1200"}));
@@ -306,7 +306,7 @@ TEST_F(EngineTest, OtherCarsInBuiltinModeOnlyClickTheTurnSignal) {
     createAllBuffers();
     send(OutGaugePacket{.time = 1, .car = kXRT});
     lib.calls.clear();
-    send(OutGaugePacket{.time = 2, .car = kXRT, .flags = 72, .gear = 4, .speed = 20, .rpm = 5000, .turbo = 1,
+    send(OutGaugePacket{.time = 2, .car = kXRT, .dash_flags = 72, .gear = 4, .speed = 20, .rpm = 5000, .turbo = 1,
                         .fuel = 0.01f, .throttle = 1, .brake = 1});
     EXPECT_EQ(lib.calls, (std::vector<std::string>{"SetVolume " + std::to_string(st.system.winker) + " -1200",
                                                    "SetFrequency " + std::to_string(st.system.winker) + " 44000",

@@ -167,6 +167,54 @@ TEST_F(CarChangeTest, FuelIntervalOfZeroBecomesFiveSeconds) {
     EXPECT_EQ(fuelTimer.interval(), 5000);
 }
 
+// A set file holds 5 ms for a new set; the warning then repeats at the
+// editor's fastest, 100 ms, and the file's number stays as it is.
+TEST_F(CarChangeTest, FuelWarningNeverRepeatsFasterThan100Ms) {
+    struct Row {
+        int32_t stored, timer;
+    };
+    st.user_mode = 1;
+    uint32_t time = 1;
+    for (const Row r : {Row{5, 100}, Row{1, 100}, Row{99, 100}, Row{100, 100}, Row{101, 101}, Row{6000, 6000}}) {
+        SoundSetRecord rec = SoundSetRecord::defaults();
+        rec.set(pos::fuel_interval, r.stored);
+        writeSetFile("XRT", rec);
+        st.test_run = 0;
+        st.last_car_code = kCarCodeNone;
+        send(OutGaugePacket{.time = time++, .car = kXRT});
+        EXPECT_EQ(st.record.fuel_interval(), r.stored);
+        EXPECT_EQ(fuelTimer.interval(), r.timer) << r.stored;
+        // A test run keeps the editor's values and gets the same floor.
+        fuelTimer.setInterval(1);
+        st.test_run = 1;
+        st.selected_car = 7;
+        st.last_car_code = kCarCodeReload;
+        send(OutGaugePacket{.time = time++, .car = kXRT});
+        EXPECT_EQ(st.record.fuel_interval(), r.stored);
+        EXPECT_EQ(fuelTimer.interval(), r.timer) << r.stored << " in a test run";
+    }
+    // The new set's 5 ms on the clock: ten warnings in a second, not 200.
+    st.test_run = 0;
+    SoundSetRecord rec = SoundSetRecord::defaults();
+    ASSERT_EQ(rec.fuel_interval(), 5);
+    rec.set(pos::fuel_limit, 50);
+    writeAllSlots("XRT");
+    writeSetFile("XRT", rec);
+    st.last_car_code = kCarCodeNone;
+    send(OutGaugePacket{.time = time++, .car = kXRT, .fuel = 0.2f});
+    ASSERT_TRUE(fuelTimer.enabled());
+    int warnings = 0;
+    for (const int64_t end = clock + 1000; clock <= end; ++clock) {
+        if (auto due = fuelTimer.nextTick(); due && *due <= clock) {
+            engine.onFuelTimerTick();
+            fuelTimer.markFired();
+            ++warnings;
+        }
+    }
+    EXPECT_EQ(warnings, 10);
+    EXPECT_EQ(buf(slot(slot::fuel)).plays, 10);
+}
+
 TEST_F(CarChangeTest, UnknownCarCodeKeepsThePreviousCar) {
     const int32_t unknown = telemetry::carCodeValue("ABC");
     // Right after start: no car at all.
@@ -307,6 +355,7 @@ TEST_F(BuiltinChangeTest, CarWithoutBuiltinSetIsSilent) {
     // Every built-in buffer and the traction-control sound stopped; nothing starts.
     for (SoundBuffer b : st.builtin) EXPECT_TRUE(called(b, "Stop")) << b;
     EXPECT_TRUE(called(st.system.tc, "Stop"));
+    EXPECT_TRUE(called(st.system.revlimiter, "Stop"));
     for (const std::string& c : lib.calls) EXPECT_EQ(c.find("PlayLooping"), std::string::npos) << c;
 }
 
@@ -371,6 +420,90 @@ TEST_F(BuiltinChangeTest, LoopsOnlyForLayersThatAreOn) {
                                                builtin(bi::dt(4))}));
     EXPECT_EQ(view.mutePicture[0], 160);
     EXPECT_EQ(view.muteVisible[0], true);  // built-in sets never hide a button
+}
+
+// ---- loops that belong to the car or the mode being left ----------------------
+
+float kmh(double v) { return static_cast<float>(v / 3.6); }
+
+TEST_F(CarChangeTest, TractionControlLoopStopsWhenTheBmwIsLeft) {
+    createAllBuffers();
+    loadUserCar(kBF1, SoundSetRecord::defaults());
+    const SoundBuffer tc = st.system.tc;
+    send(OutGaugePacket{.time = 2, .car = kBF1, .dash_flags = telemetry::kFlagTractionControl, .rpm = 9000});
+    ASSERT_TRUE(buf(tc).playing);
+    writeAllSlots("XRT");
+    writeSetFile("XRT", SoundSetRecord::defaults());
+    send(OutGaugePacket{.time = 3, .car = kXRT, .dash_flags = telemetry::kFlagTractionControl, .rpm = 9000});
+    EXPECT_FALSE(buf(tc).playing);
+    // Back in the BF1 the dash light starts it again.
+    send(OutGaugePacket{.time = 4, .car = kBF1, .dash_flags = telemetry::kFlagTractionControl, .rpm = 9000});
+    EXPECT_TRUE(buf(tc).playing);
+}
+
+TEST_F(CarChangeTest, PitLimiterLoopStopsInBuiltinModeForACarWithoutASet) {
+    writeBuiltinFiles();
+    engine.loadSystemBuffers();
+    loadUserCar(kXRT, SoundSetRecord::defaults());
+    const OutGaugePacket limiter{.time = 2, .car = kXRT, .dash_flags = telemetry::kFlagPitLimiter,
+                                 .speed = kmh(76), .rpm = 5000, .throttle = 0.5f};
+    send(limiter);
+    const SoundBuffer revlimiter = st.system.revlimiter;
+    ASSERT_TRUE(buf(revlimiter).playing);
+    // The mode button: the next datagram reloads the car as a built-in one,
+    // which the XRT is not; the limiter light is still on.
+    st.user_mode = 0;
+    st.last_car_code = kCarCodeNone;
+    send(limiter);
+    EXPECT_FALSE(buf(revlimiter).playing);
+    send(limiter);
+    EXPECT_FALSE(buf(revlimiter).playing);
+}
+
+// After a car change the warning repeats only if the new car's datagrams ask
+// for it; the timer is never left running for a car that cannot.
+TEST_F(CarChangeTest, FuelWarningStopsForANewCarThatDoesNotWarn) {
+    writeBuiltinFiles();
+    SoundSetRecord rec = SoundSetRecord::defaults();
+    rec.set(pos::fuel_limit, 10);
+    for (const char* code : {"XRT", "FZR"}) {
+        writeAllSlots(code);
+        writeSetFile(code, rec);
+    }
+    // UF1 has every recording but the fuel warning.
+    for (const auto& s : soundset::kSlots)
+        if (s.layer != soundset::kLayerFuel) writeUserFile("UF1", std::string(s.suffix), kRiff);
+    writeSetFile("UF1", rec);
+    constexpr std::size_t kFzrIndex = 19;
+
+    struct Row {
+        const char* what;
+        int32_t car;
+        int32_t mode;
+        bool fuelLayerOff;
+        float fuel;
+        bool repeats;
+    };
+    const Row rows[] = {
+        {"user set with its fuel layer switched off", kFZR, 1, true, 0.05f, false},
+        {"user set without a fuel recording", kUF1, 1, false, 0.05f, false},
+        {"built-in set, which has no fuel warning", kFZR, 0, false, 0.05f, false},
+        {"user set, full tank", kFZR, 1, false, 1.0f, false},
+        {"user set, tank low as well", kFZR, 1, false, 0.05f, true},
+    };
+    uint32_t time = 1;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        layers[soundset::kLayerFuel][1][kFzrIndex] = r.fuelLayerOff ? 0 : 1;
+        st.user_mode = 1;
+        send(OutGaugePacket{.time = time++, .car = kXRT, .fuel = 0.05f});
+        ASSERT_TRUE(fuelTimer.enabled());
+        st.user_mode = r.mode;
+        send(OutGaugePacket{.time = time++, .car = r.car, .fuel = r.fuel});
+        EXPECT_EQ(fuelTimer.enabled(), r.repeats);
+        send(OutGaugePacket{.time = time++, .car = r.car, .fuel = r.fuel});
+        EXPECT_EQ(fuelTimer.enabled(), r.repeats);
+    }
 }
 
 }  // namespace

@@ -55,11 +55,49 @@ TEST_F(EngineTest, NonFiniteTelemetryNeverBreaksTheMix) {
     const float inf = std::numeric_limits<float>::infinity();
     for (const float v : {nan, inf, -inf, 3.0e38f}) {
         random.queue.assign(8, 0.99);
-        handle(OutGaugePacket{.time = 2, .car = kXRT, .flags = 16, .gear = 4, .speed = v, .rpm = v, .turbo = v,
+        handle(OutGaugePacket{.time = 2, .car = kXRT, .dash_flags = 16, .gear = 4, .speed = v, .rpm = v, .turbo = v,
                               .fuel = v, .throttle = v, .brake = v});
     }
     EXPECT_EQ(lib.depth, 0);
     EXPECT_EQ(st.watchdog_time, 2u);
+}
+
+// A datagram whose floats are no numbers sounds like one of a car at rest
+// with its engine idling: every loop as silent, or at the same idle level,
+// as after datagrams of zeros (a NaN level would be full level).
+TEST_F(EngineTest, NonFiniteFloatsSoundLikeAnIdleEngineAtRest) {
+    writeBuiltinFiles();
+    engine.loadSystemBuffers();
+    writeAllSlots("XRT");
+    writeSetFile("XRT", SoundSetRecord::defaults());
+    auto snapshot = [&] {
+        std::vector<std::string> out;
+        for (const auto& [handle, b] : lib.buffers())
+            out.push_back(std::to_string(handle) + (b.playing ? " playing" : " quiet") + (b.looping ? " loop" : "") +
+                          " vol " + std::to_string(b.volume) + " rate " + std::to_string(b.rate) + " plays " +
+                          std::to_string(b.plays));
+        out.push_back(fuelTimer.enabled() ? "fuel timer on" : "fuel timer off");
+        return out;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        int32_t mode;
+        int32_t car;
+    };
+    uint32_t time = 1;
+    for (const Case c : {Case{1, kXRT}, Case{0, kFZR}, Case{0, kBF1}}) {
+        SCOPED_TRACE(telemetry::findCar(c.car)->code);
+        st.user_mode = c.mode;
+        st.last_car_code = kCarCodeNone;
+        for (int i = 0; i < 3; ++i) send(OutGaugePacket{.time = time++, .car = c.car, .gear = 1});
+        const auto idle = snapshot();
+        for (const float v : {nan, -nan, inf, -inf}) {
+            send(OutGaugePacket{.time = time++, .car = c.car, .gear = 1, .speed = v, .rpm = v, .turbo = v, .fuel = v,
+                                .throttle = v, .brake = v});
+            EXPECT_EQ(snapshot(), idle) << v;
+        }
+    }
 }
 
 TEST_F(EngineTest, WatchdogSilencesTheLoopsWithoutStoppingThem) {
@@ -76,6 +114,8 @@ TEST_F(EngineTest, WatchdogSilencesTheLoopsWithoutStoppingThem) {
                   slot::on_mid, slot::on_high, slot::dt_off_low, slot::dt_off_high, slot::dt_on_low,
                   slot::dt_on_high, slot::turbo, slot::brakes, slot::road_noise})
         silent(slot(i));
+    silent(st.system.revlimiter);
+    silent(st.system.tc);
     EXPECT_EQ(lib.calls, expected);
     EXPECT_FALSE(fuelTimer.enabled());
     EXPECT_EQ(st.watchdog_time, 0u);
@@ -100,6 +140,40 @@ TEST_F(EngineTest, WatchdogWaitsOneTickBeforeSilencing) {
     lib.calls.clear();
     engine.onWatchdogTick();
     EXPECT_EQ(buf(offLow).volume, -10000);
+}
+
+// The pit limiter and traction control loops fall silent with the others
+// when the datagrams stop, and come back with the next one.
+TEST_F(EngineTest, WatchdogSilencesTheDashLightLoopsToo) {
+    createAllBuffers();
+    loadUserCar(kBF1, SoundSetRecord::defaults());
+    struct Row {
+        const char* what;
+        uint8_t dashFlags;
+        SoundBuffer loop;
+        int32_t level;
+    };
+    const Row rows[] = {
+        {"pit limiter", telemetry::kFlagPitLimiter, st.system.revlimiter, -1200},
+        {"traction control", telemetry::kFlagTractionControl, st.system.tc, -1200},
+    };
+    uint32_t time = 10;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        // Full throttle at 76 km/h: the limiter's speed, and the traction
+        // control sound at the engine's full on-throttle level.
+        const OutGaugePacket p{.time = time++, .car = kBF1, .dash_flags = r.dashFlags,
+                               .speed = static_cast<float>(76 / 3.6), .rpm = 9000, .throttle = 1.0f};
+        handle(p);
+        ASSERT_TRUE(buf(r.loop).playing);
+        ASSERT_EQ(buf(r.loop).volume, r.level);
+        engine.onWatchdogTick();
+        engine.onWatchdogTick();
+        EXPECT_EQ(buf(r.loop).volume, kSilent);
+        EXPECT_TRUE(buf(r.loop).playing);  // silenced, not stopped
+        handle(p);
+        EXPECT_EQ(buf(r.loop).volume, r.level);
+    }
 }
 
 TEST_F(EngineTest, FuelTimerTickPlaysTheWarningAtTheSetsLevelOnly) {

@@ -49,13 +49,14 @@ TEST_F(EffectsTest, PitLimiterSoundsOnlyWithTheLimiterFlagAtPitSpeed) {
         lib.dsStop(st.system.revlimiter);
         lib.calls.clear();
         st.last_gear = r.lastGear;
-        pitLimiter(lib, st, OutGaugePacket{.flags = r.flags, .speed = kmh(r.kmh), .rpm = 5000, .throttle = r.throttle});
+        pitLimiter(lib, st,
+                   OutGaugePacket{.dash_flags = r.flags, .speed = kmh(r.kmh), .rpm = 5000, .throttle = r.throttle});
         EXPECT_EQ(callsOn(st.system.revlimiter), r.expected);
     }
     // Already sounding: not restarted.
-    pitLimiter(lib, st, OutGaugePacket{.flags = 8, .speed = kmh(76), .rpm = 5000, .throttle = 1.0f});
+    pitLimiter(lib, st, OutGaugePacket{.dash_flags = 8, .speed = kmh(76), .rpm = 5000, .throttle = 1.0f});
     lib.calls.clear();
-    pitLimiter(lib, st, OutGaugePacket{.flags = 8, .speed = kmh(76), .rpm = 6000, .throttle = 1.0f});
+    pitLimiter(lib, st, OutGaugePacket{.dash_flags = 8, .speed = kmh(76), .rpm = 6000, .throttle = 1.0f});
     EXPECT_EQ(callsOn(st.system.revlimiter), (Calls{"SetFrequency 51200", "SetVolume -1200"}));
 }
 
@@ -71,7 +72,7 @@ TEST_F(EffectsTest, TractionControlFollowsItsFlagAndRepitchesTheEngineBelow8500)
                         Row{31, 5000, true, true}, Row{16, 8500, true, false}}) {
         SCOPED_TRACE(std::to_string(r.flags) + " at " + std::to_string(r.rpm));
         loop(st.system.tc);
-        tractionControl(lib, st, OutGaugePacket{.flags = r.flags, .rpm = r.rpm}, -600);
+        tractionControl(lib, st, OutGaugePacket{.dash_flags = r.flags, .rpm = r.rpm}, -600);
         if (!r.sounds) {
             EXPECT_EQ(lib.calls, std::vector<std::string>{"Stop " + std::to_string(st.system.tc)});
             continue;
@@ -95,7 +96,7 @@ TEST_F(EffectsTest, TurnSignalClicksOncePerSwitchingOn) {
     const bool clicks[] = {false, true, false, false, false, true, false, false, true};
     for (std::size_t i = 0; i < std::size(flags); ++i) {
         lib.calls.clear();
-        turnSignal(lib, st, OutGaugePacket{.flags = flags[i]});
+        turnSignal(lib, st, OutGaugePacket{.dash_flags = flags[i]});
         const Calls expected = clicks[i] ? Calls{"SetVolume -1200", "SetFrequency 44000", "PlayNR"} : Calls{};
         EXPECT_EQ(callsOn(st.system.winker), expected) << "flags " << int{flags[i]};
     }
@@ -218,7 +219,7 @@ TEST_F(EngineTest, UserLayersRunInTheirFixedOrder) {
     st.last_gear = 3;
     st.prev_throttle = 1;
     random.push({0.5, 0.9});  // shift rate, then a lift-off draw of 2700: backfire 1
-    handle(OutGaugePacket{.time = 2, .car = kBF1, .flags = 24, .gear = 4, .speed = 60, .rpm = 7000,
+    handle(OutGaugePacket{.time = 2, .car = kBF1, .dash_flags = 24, .gear = 4, .speed = 60, .rpm = 7000,
                           .turbo = 0.5f, .fuel = 0.5f, .throttle = 0.0f, .brake = 0.5f});
     namespace s = slot;
     std::vector<SoundBuffer> expected;
@@ -237,10 +238,10 @@ TEST_F(EngineTest, UserLayersRunInTheirFixedOrder) {
 TEST_F(EngineTest, TractionControlSoundIsOnlyForTheBmw) {
     createAllBuffers();
     loadUserCar(kXRT, soundset::SoundSetRecord::defaults());
-    handle(OutGaugePacket{.time = 2, .car = kXRT, .flags = 16, .rpm = 5000});
+    handle(OutGaugePacket{.time = 2, .car = kXRT, .dash_flags = 16, .rpm = 5000});
     EXPECT_FALSE(called(st.system.tc, "PlayLooping"));
     lib.calls.clear();
-    handle(OutGaugePacket{.time = 3, .car = kBF1, .flags = 16, .rpm = 5000});
+    handle(OutGaugePacket{.time = 3, .car = kBF1, .dash_flags = 16, .rpm = 5000});
     EXPECT_TRUE(called(st.system.tc, "PlayLooping"));
 }
 

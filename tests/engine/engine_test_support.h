@@ -100,7 +100,7 @@ inline std::vector<uint8_t> datagram(const OutGaugePacket& p) {
         const char c = static_cast<char>((static_cast<uint32_t>(p.car) >> (8 * i)) & 0xFF);
         if (c != 0) f.car.push_back(c);
     }
-    f.flags = p.flags;
+    f.flags = p.dash_flags;  // in the first layout: DashLights and ShowLights stay 0
     f.gear = p.gear;
     f.speed = p.speed;
     f.rpm = p.rpm;

@@ -78,9 +78,14 @@ TEST_F(DriveLoopTest, BelowThresholdStopsAPlayingLoopAndNothingElse) {
 }
 
 TEST_F(DriveLoopTest, AtThresholdResumesAStoppedLoopThenSetsRateAndVolume) {
+    lib.dsPlayLooping(b);
+    lib.dsStop(b);
+    lib.calls.clear();
     driveLoop(lib, b, -3000, -3000, 24000, -4200);
     EXPECT_EQ(lib.calls, (std::vector<std::string>{b_("Cont"), b_("SetFrequency") + " 24000",
                                                    b_("SetVolume") + " -4200"}));
+    EXPECT_TRUE(lib.find(b)->playing);
+    EXPECT_TRUE(lib.find(b)->looping);
     lib.calls.clear();
     driveLoop(lib, b, 0, -3000, 25000, -1200);  // playing: no second resume
     EXPECT_EQ(lib.calls, (std::vector<std::string>{b_("SetFrequency") + " 25000", b_("SetVolume") + " -1200"}));

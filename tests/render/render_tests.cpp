@@ -16,6 +16,7 @@
 #include "app/settings_file.h"
 #include "render_session.h"
 #include "soundset/sound_set_record.h"
+#include "telemetry/outgauge.h"
 #include "temp_dir.h"
 
 namespace ronka::render {
@@ -24,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using telemetry::DriveFile;
 using telemetry::DriveRow;
+using telemetry::OutGaugeFrame;
 
 constexpr int kRate = 44100;
 
@@ -313,15 +315,84 @@ TEST_F(RenderTest, AUserSetPitchesByItsRangeAndOffset) {
     EXPECT_NEAR(high / low, expected, 0.03 * expected) << "low " << low << " Hz, high " << high << " Hz";
 }
 
-// When datagrams stop, the watchdog silences every looping sound of a user
-// set within two of its periods; one-shots end by themselves.
+// When datagrams stop, the watchdog silences every looping sound within two
+// of its periods, the dash-light loops included; one-shots end by
+// themselves. The BF1 has no user set here: in user mode only its pit
+// limiter and traction-control sounds play.
 TEST_F(RenderTest, SilenceFollowsWhenDatagramsStop) {
-    const auto out = render(steadyDrive("XRT", 0.6f, {{4000.f, 1000}}), 1, 1000);
-    ASSERT_GE(out.size(), static_cast<std::size_t>(1.9 * kRate));
-    EXPECT_GT(rms(window(out, 0.5, 0.99)), 0.01);
-    // Last datagram at 0.99 s; the watchdog's first quiet tick comes at 1.1 s
-    // at the latest, and the mixer ramps the volume down in a few ms.
-    EXPECT_LT(peak(window(out, 1.2, 2.0)), 1e-4);
+    struct Case {
+        const char* what;
+        const char* car;
+        uint8_t lights;
+        float throttle;
+    };
+    for (const Case c : {Case{"XRT user set", "XRT", 0, 0.6f},
+                         Case{"pit limiter", "BF1", telemetry::kFlagPitLimiter, 0.6f},
+                         Case{"traction control", "BF1", telemetry::kFlagTractionControl, 1.0f}}) {
+        SCOPED_TRACE(c.what);
+        DriveFile drive = steadyDrive(c.car, c.throttle, {{4000.f, 1000}});
+        for (DriveRow& r : drive.rows) {
+            r.frame.flags = c.lights;
+            r.frame.speed = 76 / 3.6f;  // the pit lane's speed
+        }
+        const auto out = render(drive, 1, 1000);
+        ASSERT_GE(out.size(), static_cast<std::size_t>(1.9 * kRate));
+        EXPECT_GT(rms(window(out, 0.5, 0.99)), 0.01);
+        // Last datagram at 0.99 s; the watchdog's first quiet tick comes at
+        // 1.1 s at the latest, and the mixer ramps the volume down in a few ms.
+        EXPECT_LT(peak(window(out, 1.2, 2.0)), 1e-4);
+    }
+}
+
+// The BF1 demo drive comes as today's simulator sends it: lights in
+// DashLights and ShowLights, the Shift and Ctrl keys held in the flag word
+// through the pit limiter. Sent the old way, with the lights in the flag
+// word, it must sound the same, sample for sample; and the pit limiter,
+// traction control and the turn signals must be heard in it.
+TEST_F(RenderTest, BothLayoutsOfTheDashLightsSoundTheSame) {
+    const std::string path = std::string(RONKA_DRIVES_DIR) + "/bf1_demo.csv";
+    const auto parsed = telemetry::parseDriveFile(path);
+    ASSERT_TRUE(parsed.ok()) << describeDriveError(path, *parsed.error);
+    const DriveFile& today = parsed.drive;
+    // Each ShowLights bit and where the older versions put it in the flags.
+    constexpr std::pair<uint32_t, uint16_t> kOldBit[] = {{1, 1},      {2, 2},  {4, 4},  {8, 8},
+                                                         {16, 16},    {32, 64}, {64, 128}, {16384, 32}};
+    DriveFile older = today;
+    for (DriveRow& r : older.rows) {
+        OutGaugeFrame& f = r.frame;
+        ASSERT_NE(f.dashlights, 0u);
+        f.flags = 0;  // no Shift and Ctrl keys in the older versions
+        for (const auto& [show, old] : kOldBit)
+            if (f.showlights & show) f.flags |= old;
+        f.dashlights = f.showlights = 0;
+    }
+    // When each dash-light sound first has reason to play.
+    auto firstRow = [&](auto lit) {
+        for (const DriveRow& r : older.rows)
+            if (lit(static_cast<uint8_t>(r.frame.flags), r.frame)) return r.tMs / 1000.0;
+        ADD_FAILURE() << "never lit";
+        return 0.0;
+    };
+    const double limiterS = firstRow([](uint8_t f, const OutGaugeFrame& fr) {
+        return telemetry::pitLimiterAlone(f) && fr.throttle > 0.25f && fr.speed * 3.6f >= 73.0f;
+    });
+    const double tcS = firstRow([](uint8_t f, const OutGaugeFrame&) { return telemetry::tractionControlShown(f); });
+    const double leftS = firstRow([](uint8_t f, const OutGaugeFrame&) { return f == telemetry::kFlagSignalLeft; });
+    const double rightS = firstRow([](uint8_t f, const OutGaugeFrame&) { return f == telemetry::kFlagSignalRight; });
+
+    for (int mode : {1, 0}) {
+        SCOPED_TRACE(mode == 1 ? "user mode: no BF1 set, only the dash-light sounds" : "built-in BF1 set");
+        const auto a = render(today, mode, 0);
+        const auto b = render(older, mode, 0);
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_TRUE(a == b) << "the two layouts sound different";
+        if (mode != 1) continue;
+        EXPECT_GT(rms(window(a, limiterS + 0.1, limiterS + 1.0)), 0.01) << "pit limiter at " << limiterS << " s";
+        EXPECT_GT(rms(window(a, tcS + 0.1, tcS + 0.5)), 0.01) << "traction control at " << tcS << " s";
+        for (const double s : {leftS, rightS})
+            EXPECT_GT(peak(window(a, s, s + 0.2)), 0.05) << "signal at " << s << " s";
+        EXPECT_LT(peak(window(a, 1.0, 7.0)), 1e-4);  // and nothing else: standing, no light on
+    }
 }
 
 }  // namespace

@@ -51,53 +51,49 @@ void FakeSoundLibrary::dsFree(audio::SoundBuffer& b) {
     b = 0;
 }
 
-void FakeSoundLibrary::dsPlayLooping(audio::SoundBuffer b) {
-    log("PlayLooping", b);
+void FakeSoundLibrary::start(audio::SoundBuffer b, bool looping) {
     if (auto* buf = live(b)) {
-        buf->playing = buf->looping = true;
+        buf->playing = true;
+        buf->paused = false;
+        buf->looping = looping;
         ++buf->plays;
     }
+}
+void FakeSoundLibrary::dsPlayLooping(audio::SoundBuffer b) {
+    log("PlayLooping", b);
+    start(b, true);
 }
 void FakeSoundLibrary::dsPlayNR(audio::SoundBuffer b) {
     log("PlayNR", b);
-    if (auto* buf = live(b)) {
-        buf->playing = true;
-        buf->looping = false;
-        ++buf->plays;
-    }
+    start(b, false);
 }
 void FakeSoundLibrary::dsPlay(audio::SoundBuffer b) {
     log("Play", b);
-    if (auto* buf = live(b)) {
-        buf->playing = true;
-        buf->looping = false;
-        ++buf->plays;
-    }
+    start(b, false);
 }
 void FakeSoundLibrary::dsPlayEx(audio::SoundBuffer b, int32_t volume, int32_t, int32_t) {
     log("PlayEx", b, std::to_string(volume));
-    if (auto* buf = live(b)) {
-        buf->volume = volume;
-        buf->playing = true;
-        buf->looping = false;
-        ++buf->plays;
-    }
+    if (auto* buf = live(b)) buf->volume = volume;
+    start(b, false);
 }
 void FakeSoundLibrary::dsPlayLoopingEx(audio::SoundBuffer b, int32_t volume, int32_t, int32_t) {
     log("PlayLoopingEx", b, std::to_string(volume));
-    if (auto* buf = live(b)) {
-        buf->volume = volume;
-        buf->playing = buf->looping = true;
-        ++buf->plays;
-    }
+    if (auto* buf = live(b)) buf->volume = volume;
+    start(b, true);
 }
 void FakeSoundLibrary::dsStop(audio::SoundBuffer b) {
     log("Stop", b);
-    if (auto* buf = live(b)) buf->playing = false;
+    if (auto* buf = live(b); buf && buf->playing) {
+        buf->playing = false;
+        buf->paused = true;
+    }
 }
 void FakeSoundLibrary::dsCont(audio::SoundBuffer b) {
     log("Cont", b);
-    if (auto* buf = live(b)) buf->playing = true;
+    if (auto* buf = live(b); buf && buf->paused) {
+        buf->playing = true;
+        buf->paused = false;
+    }
 }
 bool FakeSoundLibrary::dsIsPlaying(audio::SoundBuffer b) {
     const Buffer* buf = find(b);

@@ -2,7 +2,8 @@
 // A sound library that only remembers: every call as a line of text, and
 // the state of each buffer (playing, looping, volume, rate). Buffers are
 // created from any image whose first bytes are "RIFF"; anything else fails
-// with an error text.
+// with an error text. Like the real mixer, Stop pauses only what is playing
+// and Cont resumes only what Stop paused; a one-shot never ends by itself.
 
 #include <map>
 #include <string>
@@ -17,6 +18,7 @@ public:
     struct Buffer {
         std::size_t bytes = 0;
         bool playing = false;
+        bool paused = false;  // stopped while playing: Cont resumes it
         bool looping = false;
         int32_t volume = 0;
         int32_t rate = 44100;
@@ -50,6 +52,7 @@ public:
 
 private:
     Buffer* live(audio::SoundBuffer b);
+    void start(audio::SoundBuffer b, bool looping);
     void log(const std::string& what, audio::SoundBuffer b, const std::string& args = {});
 
     std::map<audio::SoundBuffer, Buffer> buffers_;

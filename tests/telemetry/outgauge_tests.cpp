@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <random>
 
 #include "telemetry/outgauge.h"
@@ -26,8 +27,8 @@ OutGaugeFrame sampleFrame() {
     f.fuel = 0.04f;
     f.oilpressure = 3;
     f.oiltemp = 100;
-    f.dashlights = 0xFFFF;
-    f.showlights = 0x10;
+    f.dashlights = 0;  // a version of the simulator before DashLights
+    f.showlights = 0;
     f.throttle = 0.75f;
     f.brake = 0.125f;
     f.clutch = 0.5f;
@@ -54,7 +55,7 @@ TEST(OutGauge, EncodesLikeTheSimulatorAndDecodesTheFieldsRead) {
     ASSERT_TRUE(p);
     EXPECT_EQ(p->time, 123456u);
     EXPECT_EQ(p->car, 5526104);
-    EXPECT_EQ(p->flags, 0x48);
+    EXPECT_EQ(p->dash_flags, 0x48);
     EXPECT_EQ(p->gear, 4);
     EXPECT_EQ(p->speed, 27.5f);
     EXPECT_EQ(p->rpm, 6543.25f);
@@ -79,6 +80,7 @@ TEST(OutGauge, ReadsEachFieldAtItsOffsetLittleEndian) {
     put(0, {0x78, 0x56, 0x34, 0x12});  // time 0x12345678
     put(4, {'X', 'R', 'T', 0x00});
     put(8, {0xC8});                    // flags, low byte of the flag word
+    put(40, {0x00, 0x00, 0x00, 0x00}); // DashLights 0: the flags byte holds the lights
     put(10, {0x05});                   // gear
     put(12, {0x00, 0x00, 0xC0, 0x3F}); // speed 1.5
     put(16, {0x00, 0xC0, 0xDA, 0x45}); // rpm 7000
@@ -90,7 +92,7 @@ TEST(OutGauge, ReadsEachFieldAtItsOffsetLittleEndian) {
     OutGaugePacket want;
     want.time = 0x12345678u;
     want.car = 5526104;
-    want.flags = 0xC8;
+    want.dash_flags = 0xC8;
     want.gear = 5;
     want.speed = 1.5f;
     want.rpm = 7000.0f;
@@ -107,12 +109,87 @@ TEST(OutGauge, ReadsEachFieldAtItsOffsetLittleEndian) {
     EXPECT_EQ(*p92, want);
 
     // No byte outside the fields changes anything.
-    const std::pair<std::size_t, std::size_t> unread[] = {{9, 10}, {11, 12}, {24, 28}, {32, 48}, {56, 96}};
+    const std::pair<std::size_t, std::size_t> unread[] = {{9, 10}, {11, 12}, {24, 28}, {32, 40}, {44, 48}, {56, 96}};
     for (const auto& [from, to] : unread) {
         for (std::size_t i = from; i < to; ++i) {
             auto changed = b;
             changed[i] = static_cast<uint8_t>(~changed[i]);
             EXPECT_EQ(*decodeOutGauge(changed), want) << "byte " << i;
+        }
+    }
+}
+
+// The lights every sound rule reads, from either layout of the simulator.
+TEST(OutGauge, DashFlagsComeFromShowLightsWhenTheCarReportsItsLights) {
+    struct Row {
+        const char* what;
+        uint16_t flagWord;
+        uint32_t dashLights, showLights;
+        uint8_t dashFlags;
+    };
+    constexpr uint32_t kCarHas = 0x4FFF;  // what a car with every light reports
+    const Row rows[] = {
+        {"older version: the flag byte as it comes", 0x0048, 0, 0, 0x48},
+        {"older version: its high byte is not a light", 0xFF08, 0, 0, 0x08},
+        {"older version: ShowLights without DashLights is ignored", 0x0000, 0, 0xFFFF, 0},
+        {"both versions: nothing reported, nothing lit", 0x0000, 0, 0, 0},
+        {"today: nothing on", 0x0000, kCarHas, 0, 0},
+        {"today: shift light", 0x0000, kCarHas, 1, 1},
+        {"today: full beam", 0x0000, kCarHas, 2, 2},
+        {"today: handbrake", 0x0000, kCarHas, 4, 4},
+        {"today: pit limiter", 0x0000, kCarHas, 8, 8},
+        {"today: traction control", 0x0000, kCarHas, 16, 16},
+        {"today: left signal", 0x0000, kCarHas, 32, 64},
+        {"today: right signal", 0x0000, kCarHas, 64, 128},
+        {"today: low beam is the headlights", 0x0000, kCarHas, 16384, 32},
+        {"today: Shift held is no shift light", 0x0001, kCarHas, 8, 8},
+        {"today: Ctrl held is no full beam", 0x0002, kCarHas, 8, 8},
+        {"today: Shift and Ctrl held, nothing lit", 0x0003, kCarHas, 0, 0},
+        {"today: hazard lights (both signals and the shared lamp)", 0x0000, kCarHas, 32 | 64 | 128, 192},
+        {"today: hazard lights in the pit lane", 0x0003, kCarHas, 8 | 32 | 64 | 128, 200},
+        {"today: oil, battery and ABS have no place in the byte", 0x0000, kCarHas, 256 | 512 | 1024, 0},
+        {"today: a car with only a limiter lamp", 0x0000, 8, 8 | 16, 24},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        OutGaugeFrame f = sampleFrame();
+        f.flags = r.flagWord;
+        f.dashlights = r.dashLights;
+        f.showlights = r.showLights;
+        const auto p = decodeOutGauge(encodeOutGauge(f));
+        ASSERT_TRUE(p);
+        EXPECT_EQ(int{p->dash_flags}, int{r.dashFlags});
+    }
+    // Tools write today's words from the byte: every byte comes back.
+    for (int b = 0; b < 256; ++b)
+        EXPECT_EQ(dashFlags(0x0003, kCarHas, showLightsOf(static_cast<uint8_t>(b))), b);
+}
+
+// A float that is no number reads as 0 (an idle engine at rest); large
+// finite values stay as they are.
+TEST(OutGauge, NonFiniteFloatsReadAsZero) {
+    float OutGaugeFrame::*const fields[] = {&OutGaugeFrame::speed, &OutGaugeFrame::rpm,      &OutGaugeFrame::turbo,
+                                            &OutGaugeFrame::fuel,  &OutGaugeFrame::throttle, &OutGaugeFrame::brake};
+    float OutGaugePacket::*const read[] = {&OutGaugePacket::speed, &OutGaugePacket::rpm,      &OutGaugePacket::turbo,
+                                           &OutGaugePacket::fuel,  &OutGaugePacket::throttle, &OutGaugePacket::brake};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Value {
+        float sent, read;
+    };
+    const Value values[] = {{nan, 0.0f}, {-nan, 0.0f},       {inf, 0.0f},
+                            {-inf, 0.0f}, {3.0e38f, 3.0e38f}, {-3.0e38f, -3.0e38f}};
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        for (const Value v : values) {
+            OutGaugeFrame f = sampleFrame();
+            f.*fields[i] = v.sent;
+            const auto p = decodeOutGauge(encodeOutGauge(f));
+            ASSERT_TRUE(p);
+            EXPECT_EQ((*p).*read[i], v.read) << "field " << i << " sent as " << v.sent;
+            // The other fields are untouched.
+            OutGaugePacket rest = *p;
+            rest.*read[i] = (*decodeOutGauge(encodeOutGauge(sampleFrame()))).*read[i];
+            EXPECT_EQ(rest, *decodeOutGauge(encodeOutGauge(sampleFrame()))) << "field " << i;
         }
     }
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "telemetry/outgauge.h"
+
 namespace ronka::drive {
 
 namespace {
@@ -37,6 +39,11 @@ struct CarData {
     int cutSteps;                     // datagrams without throttle during an upshift
     // Turbo (maxBoost 0: none).
     double maxBoost = 0, boostStartRpm = 0, boostFullRpm = 0;
+    // Today's simulator reports the lights in DashLights (the ones the car
+    // has) and ShowLights (the ones on) and keeps the flag word for keys;
+    // 0: an older version, lights in the flag word.
+    uint32_t dashLights = 0;
+    double shiftLightRpm = 0;  // the shift light comes on here (0: never)
 };
 
 // Gear numbers as in the datagram.
@@ -60,8 +67,9 @@ double torqueShape(double x) {
 struct Sample {
     double speed, rpm, throttle, brake, clutch, boost;
     int gear;
-    uint16_t flags;
-    double burn;  // fuel used in this step, arbitrary units
+    uint8_t lights;  // dash lights on, in the one-byte layout
+    uint16_t keys;   // keys today's simulator reports in the flag word
+    double burn;     // fuel used in this step, arbitrary units
 };
 
 // A car and its driver, advanced one datagram at a time.
@@ -203,12 +211,14 @@ public:
         limiter_ = false;
     }
 
-    void signal(uint16_t bit) {
+    void signal(uint8_t bit) {
         signal_ = bit;
         signalStart_ = samples_.size();
     }
     void signalOff() { signal_ = 0; }
     void tractionControl(bool on) { tc_ = on; }
+    // Shift (1) and Ctrl (2) as today's simulator reports them.
+    void holdKeys(uint16_t keys) { keys_ = keys; }
 
     // Reverses a few metres and stops again.
     void reverse(double seconds) {
@@ -224,6 +234,7 @@ public:
         });
     }
 
+    bool todaysWords() const { return car_.dashLights != 0; }
     double speed() const { return v_; }
     double rpm() const { return rpm_; }
     int gear() const { return gear_; }
@@ -238,7 +249,13 @@ public:
         auto& f = r.frame;
         f.time = r.tMs;
         f.car = car_.code;
-        f.flags = s.flags;
+        if (todaysWords()) {
+            f.flags = s.keys;
+            f.dashlights = car_.dashLights;
+            f.showlights = telemetry::showLightsOf(s.lights);
+        } else {
+            f.flags = s.lights;
+        }
         f.gear = static_cast<uint8_t>(s.gear);
         f.speed = static_cast<float>(round2(s.speed));
         f.rpm = static_cast<float>(std::floor(s.rpm + 0.5));
@@ -375,14 +392,15 @@ private:
             lastGauge_ = gauge;
         }
 
-        uint16_t flags = 0;
-        if (limiter_) flags |= 8;
-        if (tc_) flags |= 16;
-        if (signal_ && (samples_.size() - signalStart_) % 80 < 40) flags |= signal_;  // 0.4 s on, 0.4 s off
+        uint8_t lights = 0;
+        if (car_.shiftLightRpm > 0 && rpm_ >= car_.shiftLightRpm) lights |= telemetry::kFlagShiftLight;
+        if (limiter_) lights |= telemetry::kFlagPitLimiter;
+        if (tc_) lights |= telemetry::kFlagTractionControl;
+        if (signal_ && (samples_.size() - signalStart_) % 80 < 40) lights |= signal_;  // 0.4 s on, 0.4 s off
 
         const double burn = running_ ? 0.15 + throttle_ * rpm_ / car_.redlineRpm : 0.0;
-        samples_.push_back({v_, std::max(0.0, rpm_), throttle_, brake_, clutch_, std::max(0.0, gauge), gear_, flags,
-                            burn});
+        samples_.push_back({v_, std::max(0.0, rpm_), throttle_, brake_, clutch_, std::max(0.0, gauge), gear_, lights,
+                            keys_, burn});
         prevThrottle_ = throttle_;
     }
 
@@ -399,7 +417,8 @@ private:
     double lastGauge_ = 0;  // the boost of the last datagram, as it was shown
     double launchRpm_ = 0;
     bool limiter_ = false, tc_ = false;
-    uint16_t signal_ = 0;
+    uint8_t signal_ = 0;
+    uint16_t keys_ = 0;
     std::size_t signalStart_ = 0;
 };
 
@@ -412,6 +431,10 @@ std::vector<double> ratiosFromTopSpeeds(double redline, std::initializer_list<do
 
 const std::vector<std::string_view> kDemoColumns{"t_ms", "car",  "gear",     "flags", "speed", "rpm",
                                                   "turbo", "fuel", "throttle", "brake", "clutch"};
+// Today's simulator: the lights in two words of their own.
+const std::vector<std::string_view> kTodaysColumns{"t_ms",  "car",  "gear",     "flags", "dashlights", "showlights",
+                                                    "speed", "rpm",  "turbo",    "fuel",  "throttle",   "brake",
+                                                    "clutch"};
 
 // A level the fuel falls below during the drive, and what that sounds like.
 struct FuelMark {
@@ -435,6 +458,10 @@ DemoDrive finish(const char* fileName, const char* title, const Drive& d, double
         }
     }
     out.comments.push_back(title);
+    if (d.todaysWords())
+        out.comments.push_back(
+            "Sent as today's simulator does: the lights in dashlights (the car has) and showlights (on), "
+            "the Shift and Ctrl keys in flags.");
     out.comments.push_back("Made by ronkavox-make-drives; change the generator rather than this file.");
     out.comments.push_back("");
     for (const auto& m : marks) {
@@ -442,22 +469,24 @@ DemoDrive finish(const char* fileName, const char* title, const Drive& d, double
         std::snprintf(line, sizeof line, "%6.2f s  %s", static_cast<double>(m.row) * kDt, m.what.c_str());
         out.comments.push_back(line);
     }
-    out.columns = kDemoColumns;
+    out.columns = d.todaysWords() ? kTodaysColumns : kDemoColumns;
     return out;
 }
 
 // Through the pit lane at 75 km/h: left signal in, the limiter for
-// `limiterSeconds`, right signal out.
-void pitLane(Drive& d, double limiterSeconds) {
+// `limiterSeconds` (with `keys` held, in today's simulator), right signal out.
+void pitLane(Drive& d, double limiterSeconds, uint16_t keys = 0) {
     d.mark("left turn signal");
-    d.signal(64);
+    d.signal(telemetry::kFlagSignalLeft);
     d.cruise(3.5, kPitSpeed);
     d.signalOff();
     d.cruise(0.6, kPitSpeed);
-    d.mark("pit speed limiter at 75 km/h");
+    d.mark(keys ? "pit speed limiter at 75 km/h, Shift and Ctrl held" : "pit speed limiter at 75 km/h");
+    d.holdKeys(keys);
     d.pitLimiter(limiterSeconds);
+    d.holdKeys(0);
     d.mark("right turn signal leaving the pit lane");
-    d.signal(128);
+    d.signal(telemetry::kFlagSignalRight);
     d.cruise(3.2, kPitSpeed);
     d.signalOff();
 }
@@ -524,7 +553,11 @@ DemoDrive bf1Demo() {
                 .force = 0.0184, .grip = 11.0, .gripPerV2 = 0.0022,
                 .drag = 0.00044, .rolling = 0.2, .engineBrake = 4.0,
                 .brakeAccel = 14.0, .brakePerV2 = 0.0025,
-                .revUp = 40000, .revDown = 22000, .cutSteps = 2};
+                .revUp = 40000, .revDown = 22000, .cutSteps = 2,
+                .dashLights = telemetry::kShowShiftLight | telemetry::kShowHandbrake | telemetry::kShowPitLimiter |
+                              telemetry::kShowTractionControl | telemetry::kShowSignalLeft |
+                              telemetry::kShowSignalRight,
+                .shiftLightRpm = 18000};
     Drive d(car, 7);
     d.mark("engine off in neutral");
     d.wait(1.2);
@@ -558,7 +591,7 @@ DemoDrive bf1Demo() {
     d.liftOff(0.6);
     d.mark("braking to second for the pit lane");
     d.brakeTo(21.4, 0.8, 11500, 3);
-    pitLane(d, 8.0);
+    pitLane(d, 8.0, 3);
     d.mark("accelerate to sixth");
     d.pull(7, 17500, 20);
     d.mark("lift-off, braking to a stop");
@@ -612,7 +645,7 @@ DemoDrive xrtTurbo() {
         d.liftOff(0.9);
     }
     d.mark("right turn signal, part throttle");
-    d.signal(128);
+    d.signal(telemetry::kFlagSignalRight);
     d.cruise(3.5, 20);
     d.signalOff();
     d.mark("braking to a stop");

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 
+#include "ui/qt/desktop_keys.h"
+
 namespace ronka::ui {
 
 QtTimer::QtTimer(int32_t intervalMs, bool on, std::function<void()> onTick) : interval_(intervalMs) {
@@ -52,14 +54,19 @@ bool QtMessages::askYesNo(const std::string& title, const std::string& text) {
            QMessageBox::Yes;
 }
 
-QtKeyState::QtKeyState() { qApp->installEventFilter(this); }
+QtKeyState::QtKeyState() : desktop_(openDesktopKeys()) { qApp->installEventFilter(this); }
+
+QtKeyState::~QtKeyState() = default;
 
 bool QtKeyState::downOrPressedSinceLastQuery(char key) {
     if (key < 'A' || key > 'Z') return false;
     const int i = key - 'A';
-    const bool result = down_[i] || pressed_[i];
+    const bool own = down_[i] || pressed_[i];
     pressed_[i] = false;
-    return result;
+    // Asked every time, so that a press the desktop remembers is used up
+    // by this question like one of our own.
+    const bool desktop = desktop_ && desktop_->downOrPressedSinceLastQuery(key);
+    return own || desktop;
 }
 
 bool QtKeyState::eventFilter(QObject* watched, QEvent* event) {

@@ -1,11 +1,12 @@
 #pragma once
 // The engine's and the program's small interfaces on Qt: timers on QTimer,
-// message boxes on QMessageBox, the starter key from the program's own
-// key events.
+// message boxes on QMessageBox, the starter key from the desktop's keyboard
+// and the program's own key events.
 
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 #include "core/messages.h"
 #include "engine/key_state.h"
@@ -48,20 +49,25 @@ private:
     bool closing_ = false;
 };
 
-// The keyboard as the program's windows see it: a key counts as down while
-// one of them has the focus and holds it, and as pressed once after any
-// press since the last question. Simulators take the keyboard, so a driver
-// who wants the starter sound clicks into Ronkavox's window; there is no
-// global key query on every platform.
+// The keyboard for the BF1 starter. The simulator has the keyboard while it
+// is driven, so a key counts as down when the desktop's keyboard says so
+// (X11, Windows), and also, on every platform, while one of the program's
+// windows has the focus and holds it; a press seen by those windows counts
+// once at the next question. Under Wayland and offscreen only the program's
+// own windows are heard.
 class QtKeyState final : public QObject, public engine::KeyState {
 public:
     QtKeyState();
+    ~QtKeyState() override;
     bool downOrPressedSinceLastQuery(char key) override;
+    // Whether keys typed into other programs are heard.
+    bool hearsOtherPrograms() const { return desktop_ != nullptr; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::unique_ptr<engine::KeyState> desktop_;
     bool down_[26] = {};
     bool pressed_[26] = {};
 };
