@@ -134,33 +134,26 @@ void Preview::play_on(double x) { playEngine(true, x); }
 void Preview::play_off(double x) { playEngine(false, x); }
 
 void Preview::play_on_dt(double x) {
-    const auto& rec = v_.record;
     kmh_ = previewKmh(x);
     ms_ = previewMs(kmh_);
-    const auto mix = dtOnMix(ms_, rec);
-    for (int j = 0; j < 2; ++j) {
-        const int i = kAttOnDt + j;
-        const BufferInfo& b = bufferInfo(i);
-        const int32_t a = mix[static_cast<std::size_t>(j)];
-        att_[static_cast<std::size_t>(i)] = a;
-        engine::driveLoop(lib_, buffer(i), a, kDtOnStopBelow,
-                          engine::total(static_cast<double>(ms_) * rec.gbl_range_dt_on(), rec.i(b.frequency)),
-                          engine::total(a, rec.i(b.volume), v_.master_vol));
-    }
+    driveDrivetrain(kAttOnDt, dtOnMix(ms_, v_.record), kDtOnStopBelow,
+                    static_cast<double>(ms_) * v_.record.gbl_range_dt_on());
 }
 
 void Preview::play_off_dt(double x) {
-    const auto& rec = v_.record;
     rpm_ = previewRpm(x, v_.selected_car);
-    const auto mix = dtOffMix(rpm_, rec);
+    driveDrivetrain(kAttOffDt, dtOffMix(rpm_, v_.record), kDtOffStopBelow,
+                    static_cast<double>(rpm_) * v_.record.gbl_range_dt_off());
+}
+
+void Preview::driveDrivetrain(int first, const std::array<int32_t, 2>& mix, int32_t threshold, double rate) {
     for (int j = 0; j < 2; ++j) {
-        const int i = kAttOffDt + j;
+        const int i = first + j;
         const BufferInfo& b = bufferInfo(i);
         const int32_t a = mix[static_cast<std::size_t>(j)];
         att_[static_cast<std::size_t>(i)] = a;
-        engine::driveLoop(lib_, buffer(i), a, kDtOffStopBelow,
-                          engine::total(static_cast<double>(rpm_) * rec.gbl_range_dt_off(), rec.i(b.frequency)),
-                          engine::total(a, rec.i(b.volume), v_.master_vol));
+        engine::driveLoop(lib_, buffer(i), a, threshold, engine::total(rate, v_.record.i(b.frequency)),
+                          engine::total(a, v_.record.i(b.volume), v_.master_vol));
     }
 }
 
@@ -222,58 +215,52 @@ void Preview::startLooping(int first, int count) {
     for (int i = first; i < first + count; ++i) lib_.dsPlayLooping(buffer(i));
 }
 
+void Preview::clearReadout(PreviewArea area) {
+    switch (area) {
+        case PreviewArea::OnDt: view_.speed_label_dt = view_.Label37 = "0"; break;
+        case PreviewArea::OffDt: view_.rpm_label_dt = "0"; break;
+        default: view_.rpm_label = "0"; break;
+    }
+}
+
+void Preview::follow(PreviewArea area, double x) {
+    playArea(area, x);
+    meters(area);
+    readout(area);
+    const int32_t at = toInt32(x);
+    view_.lineX[static_cast<std::size_t>(areaInfo(area).line)] = at;
+    if (area == PreviewArea::RpmMeter) view_.lineX[1] = at;
+}
+
 void Preview::press(PreviewArea area, int button, double x) {
     if (v_.edit_mode == 0) return;
     audio::Batch batch(lib_);
     pressed_ = area;
     pressButton_ = button;
-    // Pressing one strip of a page silences the other strip of that page;
-    // a group starts only when none of its buffers sounds, so a held note is
+    // A group starts only when none of its buffers sounds, so a held note is
     // moved, never restarted.
-    switch (area) {
-        case PreviewArea::On:
-        case PreviewArea::Off: {
-            const bool on = area == PreviewArea::On;
-            const AreaInfo own = areaInfo(area), other = areaInfo(on ? PreviewArea::Off : PreviewArea::On);
-            view_.lineShown[static_cast<std::size_t>(other.line)] = false;
-            silence(other.first, other.count);
-            if (!anyPlaying(own.first, own.count)) {
-                hideMeters(other.first, other.count);
-                startLooping(own.first, own.count);
-                view_.lineShown[static_cast<std::size_t>(own.line)] = true;
-            }
-            break;
+    if (area == PreviewArea::RpmMeter) {
+        // Throttle off first, then throttle on.
+        if (!anyPlaying(kAttOff, 4)) startLooping(kAttOff, 4);
+        if (!anyPlaying(kAttOn, 4)) startLooping(kAttOn, 4);
+        view_.lineShown[0] = view_.lineShown[1] = true;
+    } else {
+        // Pressing one strip of a page silences the other strip of that page.
+        const PreviewArea partner = area == PreviewArea::On    ? PreviewArea::Off
+                                    : area == PreviewArea::Off ? PreviewArea::On
+                                    : area == PreviewArea::OnDt ? PreviewArea::OffDt
+                                                                : PreviewArea::OnDt;
+        const AreaInfo own = areaInfo(area), other = areaInfo(partner);
+        silence(other.first, other.count);
+        view_.lineShown[static_cast<std::size_t>(other.line)] = false;
+        clearReadout(partner);
+        if (!anyPlaying(own.first, own.count)) {
+            hideMeters(other.first, other.count);
+            startLooping(own.first, own.count);
+            view_.lineShown[static_cast<std::size_t>(own.line)] = true;
         }
-        case PreviewArea::OnDt:
-        case PreviewArea::OffDt: {
-            const bool on = area == PreviewArea::OnDt;
-            const AreaInfo own = areaInfo(area), other = areaInfo(on ? PreviewArea::OffDt : PreviewArea::OnDt);
-            silence(other.first, other.count);
-            view_.lineShown[static_cast<std::size_t>(other.line)] = false;
-            if (on)
-                view_.rpm_label_dt = "0";
-            else
-                view_.speed_label_dt = view_.Label37 = "0";
-            if (!anyPlaying(own.first, own.count)) {
-                hideMeters(other.first, other.count);
-                startLooping(own.first, own.count);
-                view_.lineShown[static_cast<std::size_t>(own.line)] = true;
-            }
-            break;
-        }
-        case PreviewArea::RpmMeter:
-            // Throttle off first, then throttle on.
-            if (!anyPlaying(kAttOff, 4)) startLooping(kAttOff, 4);
-            if (!anyPlaying(kAttOn, 4)) startLooping(kAttOn, 4);
-            view_.lineShown[0] = view_.lineShown[1] = true;
-            break;
     }
-    playArea(area, x);
-    meters(area);
-    readout(area);
-    const AreaInfo a = areaInfo(area);
-    view_.lineX[static_cast<std::size_t>(a.line)] = toInt32(x);
-    if (area == PreviewArea::RpmMeter) view_.lineX[1] = toInt32(x);
+    follow(area, x);
 }
 
 void Preview::move(PreviewArea area, int buttons, double x) {
@@ -284,13 +271,7 @@ void Preview::move(PreviewArea area, int buttons, double x) {
         return;
     }
     audio::Batch batch(lib_);
-    x = clampPreviewX(x);
-    playArea(area, x);
-    meters(area);
-    readout(area);
-    const AreaInfo a = areaInfo(area);
-    view_.lineX[static_cast<std::size_t>(a.line)] = toInt32(x);
-    if (area == PreviewArea::RpmMeter) view_.lineX[1] = toInt32(x);
+    follow(area, clampPreviewX(x));
 }
 
 void Preview::release(PreviewArea area, int button) {
@@ -316,11 +297,7 @@ void Preview::endPress(PreviewArea area, int button) {
     hideMeters(a.first, a.count);
     view_.lineShown[static_cast<std::size_t>(a.line)] = false;
     if (area == PreviewArea::RpmMeter) view_.lineShown[1] = false;
-    switch (area) {
-        case PreviewArea::OnDt: view_.speed_label_dt = view_.Label37 = "0"; break;
-        case PreviewArea::OffDt: view_.rpm_label_dt = "0"; break;
-        default: view_.rpm_label = "0"; break;
-    }
+    clearReadout(area);
 }
 
 void Preview::refresh() {

@@ -173,7 +173,10 @@ public:
 
 private:
     void playEngine(bool throttleOn, double x);
+    void driveDrivetrain(int first, const std::array<int32_t, 2>& mix, int32_t threshold, double rate);
     void playArea(PreviewArea area, double x);
+    void follow(PreviewArea area, double x);
+    void clearReadout(PreviewArea area);
     void meters(PreviewArea area);
     void hideMeters(int first, int count);
     int32_t& meter(int attIndex);
