@@ -84,7 +84,8 @@ void BM_DrawFourStrips(benchmark::State& state) {
     soundset::SlotBuffers slots{};
     for (std::size_t i = 0; i < slots.size(); ++i) slots[i] = static_cast<audio::SoundBuffer>(i + 1);
     for (auto _ : state) {
-        for (auto s : {ui::editor::Strip::On, ui::editor::Strip::Off, ui::editor::Strip::OnDt, ui::editor::Strip::OffDt})
+        using ui::editor::Strip;
+        for (Strip s : {Strip::On, Strip::Off, Strip::OnDt, Strip::OffDt})
             benchmark::DoNotOptimize(ui::editor::drawStrip(s, record, slots, 7));
     }
 }

@@ -58,7 +58,6 @@ float rpmPerPixel(int car) { return car == telemetry::kCarBF1 ? 34.35f : 24.0f; 
 int32_t highestCrossover(int car) { return toInt32(soundset::editorRange(pos::rpm_on1, car).max); }
 
 int stripBandSlot(Strip strip, int band) { return info(strip).slots.at(static_cast<std::size_t>(band - 1)); }
-int stripBandCount(Strip strip) { return info(strip).bands; }
 
 StripPicture drawStrip(Strip strip, const soundset::SoundSetRecord& rec, const soundset::SlotBuffers& slots,
                        int car) {

@@ -73,10 +73,9 @@ struct StripPicture {
 StripPicture drawStrip(Strip strip, const soundset::SoundSetRecord& record, const soundset::SlotBuffers& slots,
                        int car);
 
-// The slot (index into soundset::kSlots) of a strip's band, and the strip's
-// band count (4 or 2).
+// The slot (index into soundset::kSlots) of a strip's band (1..4 on the
+// engine strips, 1..2 on the drivetrain strips).
 int stripBandSlot(Strip strip, int band);
-int stripBandCount(Strip strip);
 
 // The engine-speed axis under the engine strips: the numbers 0, 2000, ...,
 // 20000 at pixel x = rpm / rpmPerPixel(car) from the strip's left edge (to

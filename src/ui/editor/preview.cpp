@@ -76,7 +76,8 @@ EngineMix engineMix(bool throttleOn, int32_t rpm, const soundset::SoundSetRecord
     std::array<int32_t, 4> att = engine::bandLevels(rpm, 0, rec.i(first), rec.i(first + 1), rec.i(first + 2));
     if (rpm > kPreviewIdleRpm) return {EngineZone::Running, att};
     // Throttle off keeps sounding at 0 rpm; it falls silent at 10 instead.
-    if (rpm == (throttleOn ? 0 : 10)) return {EngineZone::Silent, {kPreviewSilent, kPreviewSilent, kPreviewSilent, kPreviewSilent}};
+    if (rpm == (throttleOn ? 0 : 10))
+        return {EngineZone::Silent, {kPreviewSilent, kPreviewSilent, kPreviewSilent, kPreviewSilent}};
     const int64_t d = 2 * static_cast<int64_t>(rpm) - 2 * kPreviewIdleRpm;
     for (int32_t& a : att) a = engine::total(a, d);
     return {EngineZone::Idle, att};

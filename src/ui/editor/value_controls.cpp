@@ -72,7 +72,9 @@ void recompute(Derived d, int index, EditorValues& v) {
             v.derived.backfire_threshold.at(static_cast<std::size_t>(index - 1)) =
                 engine::backfireThreshold(rec.backfire_timing(index));
             break;
-        case Derived::ValveTrigger: v.derived.valve_trigger = engine::valveTrigger(rec.valve_spring(1), v.selected_car); break;
+        case Derived::ValveTrigger:
+            v.derived.valve_trigger = engine::valveTrigger(rec.valve_spring(1), v.selected_car);
+            break;
         case Derived::FuelTimerInterval:
         case Derived::None: break;
     }

@@ -42,7 +42,8 @@ TEST(DragGesture, EveryDownwardMoveStepsDown) {
         SCOPED_TRACE(r.per);
         DragGesture g;
         g.press({1, 0}, 100);
-        for (int i = 1; i <= 50; ++i) EXPECT_EQ(g.move({1, 0}, kLeftButton, 100 + r.per * i, DragButtons::Any), r.steps);
+        for (int i = 1; i <= 50; ++i)
+            EXPECT_EQ(g.move({1, 0}, kLeftButton, 100 + r.per * i, DragButtons::Any), r.steps);
     }
 }
 
@@ -263,7 +264,8 @@ TEST(Crossover, PushRulesKeepTheGroupInOrder) {
             SoundSetRecord rec = SoundSetRecord::defaults();
             for (int k = 0; k < 3; ++k) rec.set(pos::rpm_on1 + group + k, r.before[static_cast<std::size_t>(k)]);
             setCrossoverPoint(rec, r.point + group, r.value, r.car);
-            for (int k = 0; k < 3; ++k) EXPECT_EQ(rec.i(pos::rpm_on1 + group + k), r.after[static_cast<std::size_t>(k)]);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(rec.i(pos::rpm_on1 + group + k), r.after[static_cast<std::size_t>(k)]);
             // The other group is untouched.
             const int other = group == 0 ? 3 : 0;
             for (int k = 0; k < 3; ++k)
@@ -337,11 +339,15 @@ TEST_F(Controls, EffectLabelsReachTheirPlayingSoundAtOnce) {
         int index;
         int slot;
     };
-    for (const Row r : {Row{DragLabelId::Label2_valve, 1, slot::valve}, Row{DragLabelId::Label2_brakes, 0, slot::brakes},
-                        Row{DragLabelId::Label2_road_noise, 0, slot::road_noise}, Row{DragLabelId::Label2_fuel, 0, slot::fuel}}) {
+    const Row rows[] = {{DragLabelId::Label2_valve, 1, slot::valve},
+                        {DragLabelId::Label2_brakes, 0, slot::brakes},
+                        {DragLabelId::Label2_road_noise, 0, slot::road_noise},
+                        {DragLabelId::Label2_fuel, 0, slot::fuel}};
+    for (const Row& r : rows) {
         lib.calls.clear();
         labels.press(r.id, r.index, kRightButton, 0);  // reset to 0: the volume is master_vol
-        EXPECT_EQ(lib.calls, (std::vector<std::string>{"SetVolume " + std::to_string(slots[static_cast<std::size_t>(r.slot)]) + " -1200"}));
+        const std::string buffer = std::to_string(slots[static_cast<std::size_t>(r.slot)]);
+        EXPECT_EQ(lib.calls, (std::vector<std::string>{"SetVolume " + buffer + " -1200"}));
     }
     // The other labels make no sound-library call.
     lib.calls.clear();
@@ -453,7 +459,8 @@ TEST(GroupButtons, ShiftVolumesStopAtZeroAndMinus2000) {
         const int first = r.button == GroupButton::shift_up_lump ? pos::shift_up_vol : pos::shift_down_vol;
         for (int k = 0; k < 7; ++k) rec.set(first + k, r.before);
         pressGroupButton(r.button, r.index, r.mouse, rec);
-        for (int k = 0; k < labels.count; ++k) EXPECT_EQ(rec.i(dragLabelField(labels.id, labels.firstIndex + k)), r.after);
+        for (int k = 0; k < labels.count; ++k)
+            EXPECT_EQ(rec.i(dragLabelField(labels.id, labels.firstIndex + k)), r.after);
         // The other direction's volumes are untouched.
         const int other = first == pos::shift_up_vol ? pos::shift_down_vol : pos::shift_up_vol;
         for (int k = 0; k < 7; ++k) EXPECT_EQ(rec.i(other + k), 0);
