@@ -79,6 +79,8 @@ public:
     // (or the other way round) converts with the program's number rules.
     int32_t i(int position) const;
     float f(int position) const;
+    // The value exactly as its field's type holds it.
+    double value(int position) const { return v_.at(static_cast<std::size_t>(position - 1)); }
     // Stores a value, converted to the field's type (nearest, halves to even,
     // saturating, non-finite giving 0).
     void set(int position, double value);

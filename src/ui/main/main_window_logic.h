@@ -20,15 +20,9 @@
 #include "engine/random_source.h"
 #include "soundset/slots.h"
 #include "ui/main/main_layout.h"
+#include "ui/pointer.h"
 
 namespace ronka::ui {
-
-// Pointer buttons, as bits: a move reports every button held.
-enum MouseButton : int {
-    kLeftButton = 1,
-    kRightButton = 2,
-    kMiddleButton = 4,
-};
 
 // The knob's travel: one step per 140 twips of vertical movement, 25
 // positions, 10 after a reset.
