@@ -184,7 +184,10 @@ void ImportLogic::clickFile(int index) {
     if (dir.empty() || dir.back() != static_cast<char>(fs::path::preferred_separator))
         dir += static_cast<char>(fs::path::preferred_separator);
     v_.lastDir = dir;
-    view_.path = dir + view_.files[static_cast<std::size_t>(index)];
+    // The path box reports a change only when its text changes.
+    std::string path = dir + view_.files[static_cast<std::size_t>(index)];
+    if (path == view_.path) return;
+    view_.path = std::move(path);
     pathChanged();
 }
 
