@@ -10,12 +10,14 @@ namespace ronka::ui {
 audio::SoundBuffer ProgramImportHost::reloadSlot(int slotIndex, const std::string& path) {
     app::Program& program = sv_.program;
     audio::SoundBuffer& slot = program.state().engine.slots[static_cast<std::size_t>(slotIndex)];
-    // A warning of the loader waits for the load to end.
+    // A warning of the loader waits for the load to end; a datagram that
+    // arrives while it is open may change the slots again after it.
+    audio::SoundBuffer loaded = 0;
     program.loads().run([&] {
         sv_.sound.dsFree(slot);
-        slot = audio::LoadSoundBuffer(sv_.sound, program.loads().warnings(), path, 1);
+        loaded = slot = audio::LoadSoundBuffer(sv_.sound, program.loads().warnings(), path, 1);
     });
-    return slot;
+    return loaded;
 }
 
 audio::SoundBuffer ProgramImportHost::loadPreview(const std::string& path) {
