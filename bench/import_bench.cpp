@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "audio/sound_library.h"
+#include "audio/openal_sound_library.h"
 #include "core/messages.h"
 #include "ui/import/slot_files.h"
 
@@ -44,41 +44,13 @@ void fillLibrary(const fs::path& folder, int count) {
     for (int i = 0; i < 50; ++i) fs::create_directories(folder / ("session " + std::to_string(i)));
 }
 
-class RealDisk final : public ui::importer::ImportHost {
+// The disk, without a program behind it.
+class RealDisk final : public ui::importer::FileSystemHost {
 public:
-    std::vector<ui::importer::Drive> drives() override { return {{"/", "/"}}; }
-    std::optional<ui::importer::FolderListing> list(const std::string& f) override {
-        return ui::importer::listFolder(f);
-    }
-    bool isRegularFile(const std::string& p) override { return ui::importer::isRegularFile(p); }
-    bool sameFile(const std::string& a, const std::string& b) override { return ui::importer::sameFile(a, b); }
-    bool copyIntoSlot(const std::string& s, const std::string& d, std::string& r) override {
-        return ui::importer::copyIntoSlot(s, d, r);
-    }
     audio::SoundBuffer reloadSlot(int, const std::string&) override { return 0; }
     audio::SoundBuffer loadPreview(const std::string&) override { return 0; }
     void refreshMutePanel() override {}
     void settingsChanged() override {}
-};
-
-class NoSound final : public audio::SoundLibrary {
-public:
-    bool dsInit2(std::intptr_t, int) override { return true; }
-    void dsSetFormat(int, int, int) override {}
-    void dsSetGlobalFocus(int) override {}
-    audio::SoundBuffer dsCreateDSB(std::span<const uint8_t>, int, std::string*) override { return 0; }
-    void dsFree(audio::SoundBuffer& b) override { b = 0; }
-    void dsPlayLooping(audio::SoundBuffer) override {}
-    void dsPlayNR(audio::SoundBuffer) override {}
-    void dsPlay(audio::SoundBuffer) override {}
-    void dsPlayEx(audio::SoundBuffer, int32_t, int32_t, int32_t) override {}
-    void dsPlayLoopingEx(audio::SoundBuffer, int32_t, int32_t, int32_t) override {}
-    void dsStop(audio::SoundBuffer) override {}
-    void dsCont(audio::SoundBuffer) override {}
-    bool dsIsPlaying(audio::SoundBuffer) override { return false; }
-    void dsSetVolume(audio::SoundBuffer, int32_t) override {}
-    void dsSetFrequency(audio::SoundBuffer, int32_t) override {}
-    void dsQuit() override {}
 };
 
 class NoBoxes final : public Messages {
@@ -92,13 +64,13 @@ void BM_OpenAFolderOf5000Files(benchmark::State& state) {
     Folder folder;
     fillLibrary(folder.path(), 5000);
     RealDisk disk;
-    NoSound sound;
+    auto sound = audio::OpenALSoundLibrary::createLoopback();
     NoBoxes boxes;
     std::string lastDir = folder.path().string() + "/";
     int32_t volume = -500;
     std::size_t shown = 0;
     for (auto _ : state) {
-        ui::importer::ImportLogic logic({folder.path().string(), 7, 6, lastDir, volume}, disk, sound, boxes);
+        ui::importer::ImportLogic logic({folder.path().string(), 7, 6, lastDir, volume}, disk, *sound, boxes);
         shown = logic.view().files.size();
         benchmark::DoNotOptimize(shown);
     }
@@ -110,11 +82,11 @@ void BM_TypeAPatternInAFolderOf5000Files(benchmark::State& state) {
     Folder folder;
     fillLibrary(folder.path(), 5000);
     RealDisk disk;
-    NoSound sound;
+    auto sound = audio::OpenALSoundLibrary::createLoopback();
     NoBoxes boxes;
     std::string lastDir = folder.path().string() + "/";
     int32_t volume = -500;
-    ui::importer::ImportLogic logic({folder.path().string(), 7, 6, lastDir, volume}, disk, sound, boxes);
+    ui::importer::ImportLogic logic({folder.path().string(), 7, 6, lastDir, volume}, disk, *sound, boxes);
     const char* typed[] = {"t", "ta", "tak", "take_1*", "take_12*.wav"};
     for (auto _ : state)
         for (const char* p : typed) logic.setPattern(p);

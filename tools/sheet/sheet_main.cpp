@@ -103,15 +103,8 @@ QImage mainWindow(const WindowShot& s) {
 
 // The import window over a folder of recordings made for the picture: the
 // real drives and folders, no sound.
-class SheetImportHost final : public ui::importer::ImportHost {
+class SheetImportHost final : public ui::importer::FileSystemHost {
 public:
-    std::vector<ui::importer::Drive> drives() override { return ui::importer::systemDrives(); }
-    std::optional<ui::importer::FolderListing> list(const std::string& folder) override {
-        return ui::importer::listFolder(folder);
-    }
-    bool isRegularFile(const std::string& path) override { return ui::importer::isRegularFile(path); }
-    bool sameFile(const std::string&, const std::string&) override { return false; }
-    bool copyIntoSlot(const std::string&, const std::string&, std::string&) override { return false; }
     audio::SoundBuffer reloadSlot(int, const std::string&) override { return 0; }
     audio::SoundBuffer loadPreview(const std::string&) override { return 0; }
     void refreshMutePanel() override {}

@@ -37,6 +37,19 @@ bool sameFile(const std::string& a, const std::string& b);
 // with the reason when nothing changed.
 bool copyIntoSlot(const std::string& source, const std::string& destination, std::string& reason);
 
+// The import window's host for the file system; what it needs of the
+// program (the slots, the preview, the settings) is left to the program.
+class FileSystemHost : public ImportHost {
+public:
+    std::vector<Drive> drives() override { return systemDrives(); }
+    std::optional<FolderListing> list(const std::string& folder) override { return listFolder(folder); }
+    bool isRegularFile(const std::string& path) override { return importer::isRegularFile(path); }
+    bool sameFile(const std::string& a, const std::string& b) override { return importer::sameFile(a, b); }
+    bool copyIntoSlot(const std::string& source, const std::string& destination, std::string& reason) override {
+        return importer::copyIntoSlot(source, destination, reason);
+    }
+};
+
 // What became of a slot file the user removed.
 enum class Removal {
     NoFile,   // there was none

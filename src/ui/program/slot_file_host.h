@@ -26,19 +26,10 @@ struct SlotFileServices {
 // engine's slot buffers (loaded as one guarded load, so a datagram that
 // arrives while a warning box is open is never handled inside it), the
 // settings and the main window's mute panel.
-class ProgramImportHost final : public importer::ImportHost {
+class ProgramImportHost final : public importer::FileSystemHost {
 public:
     explicit ProgramImportHost(const SlotFileServices& services) : sv_(services) {}
 
-    std::vector<importer::Drive> drives() override { return importer::systemDrives(); }
-    std::optional<importer::FolderListing> list(const std::string& folder) override {
-        return importer::listFolder(folder);
-    }
-    bool isRegularFile(const std::string& path) override { return importer::isRegularFile(path); }
-    bool sameFile(const std::string& a, const std::string& b) override { return importer::sameFile(a, b); }
-    bool copyIntoSlot(const std::string& source, const std::string& destination, std::string& reason) override {
-        return importer::copyIntoSlot(source, destination, reason);
-    }
     audio::SoundBuffer reloadSlot(int slotIndex, const std::string& path) override;
     audio::SoundBuffer loadPreview(const std::string& path) override;
     void refreshMutePanel() override;
