@@ -47,6 +47,9 @@ struct AppState {
     std::array<std::string, 20> car_code{};  // 1..19 from the car table
     int32_t current_tab = 1;
     int32_t select_music_on = 1;
+    // The folder of the WAV picked last in the import window during this
+    // run (ending in a separator; empty until one is picked; not saved).
+    std::string import_last_dir;
     // Interface sound handles by number (101..108; 0 when not loaded).
     std::array<audio::SoundBuffer, 9> ui_snd{};
     bool listening = false;  // the listener was opened at start-up

@@ -18,12 +18,13 @@ std::string temporaryName(const std::string& path) {
     return path + suffix;
 }
 
-}  // namespace
-
-bool replaceFileAtomically(const std::string& path, std::string_view contents, std::string* error) {
+// Writes the temporary file with `write` and puts it in place of `path`; a
+// temporary file that could not take its place is removed.
+template <class Write>
+bool replaceWith(const std::string& path, std::string* error, Write&& write) {
     const std::string tmp = temporaryName(path);
     std::string why;
-    const bool ok = platform::writeNewFile(tmp, contents, path, why) && platform::replaceFile(tmp, path, why);
+    const bool ok = write(tmp, why) && platform::replaceFile(tmp, path, why);
     if (!ok) {
         std::error_code ec;
         std::filesystem::remove(tmp, ec);
@@ -32,6 +33,20 @@ bool replaceFileAtomically(const std::string& path, std::string_view contents, s
     }
     platform::syncFolderOf(path);
     return true;
+}
+
+}  // namespace
+
+bool replaceFileAtomically(const std::string& path, std::string_view contents, std::string* error) {
+    return replaceWith(path, error, [&](const std::string& tmp, std::string& why) {
+        return platform::writeNewFile(tmp, contents, path, why);
+    });
+}
+
+bool copyFileAtomically(const std::string& source, const std::string& path, std::string* error) {
+    return replaceWith(path, error, [&](const std::string& tmp, std::string& why) {
+        return platform::copyToNewFile(source, tmp, path, why);
+    });
 }
 
 }  // namespace ronka

@@ -15,4 +15,9 @@ namespace ronka {
 // creates folders.
 bool replaceFileAtomically(const std::string& path, std::string_view contents, std::string* error = nullptr);
 
+// The same with a copy of the file `source`, which must be a regular file (a
+// folder, a FIFO or a device is refused at once). A link at `path` is
+// replaced by the copy, never written through.
+bool copyFileAtomically(const std::string& source, const std::string& path, std::string* error = nullptr);
+
 }  // namespace ronka

@@ -14,6 +14,12 @@ namespace ronka::platform {
 bool writeNewFile(const std::string& path, std::string_view contents, const std::string& permissionsOf,
                   std::string& error);
 
+// As writeNewFile, with the contents of the file `source`. Only a regular
+// file is read: a folder, a FIFO or a device is refused at once (without
+// waiting for a writer or reading without end).
+bool copyToNewFile(const std::string& source, const std::string& path, const std::string& permissionsOf,
+                   std::string& error);
+
 // Puts `from` in the place of `to` in one step, replacing `to` if it exists.
 bool replaceFile(const std::string& from, const std::string& to, std::string& error);
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace ronka::platform {
 
@@ -15,37 +16,85 @@ namespace {
 
 std::string reason(int err) { return std::generic_category().message(err); }
 
-}  // namespace
-
-bool writeNewFile(const std::string& path, std::string_view contents, const std::string& permissionsOf,
-                  std::string& error) {
-    struct stat old {};
-    const bool replacing = ::stat(permissionsOf.c_str(), &old) == 0;
+// Creates `path` exclusively; when `permissionsOf` exists, *old gets its
+// status. -1 with errno set when it cannot be created.
+int createNew(const std::string& path, const std::string& permissionsOf, struct stat* old, bool& replacing) {
+    replacing = ::stat(permissionsOf.c_str(), old) == 0;
     // A file that replaces another is private until it has that one's
     // permissions, so its contents are never readable by more people than
     // could read the old ones.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0644);
-    if (fd < 0) {
-        error = reason(errno);
-        return false;
-    }
-    int err = 0;
-    const char* p = contents.data();
-    std::size_t left = contents.size();
-    while (left > 0 && err == 0) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0644);
+}
+
+// 0 or the errno of the first failing write.
+int writeAll(int fd, const char* p, std::size_t left) {
+    while (left > 0) {
         const ssize_t n = ::write(fd, p, left);
-        if (n <= 0) {
-            if (n == 0 || errno != EINTR) err = n == 0 ? EIO : errno;
-            continue;
-        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n == 0 ? EIO : errno;
         p += n;
         left -= static_cast<std::size_t>(n);
     }
+    return 0;
+}
+
+// Gives the new file the old one's permissions, flushes and closes it.
+bool finishNew(int fd, int err, bool replacing, const struct stat& old, std::string& error) {
     if (err == 0 && replacing && ::fchmod(fd, old.st_mode & 07777) != 0) err = errno;
     if (err == 0 && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err != 0) error = reason(err);
     return err == 0;
+}
+
+}  // namespace
+
+bool writeNewFile(const std::string& path, std::string_view contents, const std::string& permissionsOf,
+                  std::string& error) {
+    struct stat old {};
+    bool replacing = false;
+    const int fd = createNew(path, permissionsOf, &old, replacing);
+    if (fd < 0) {
+        error = reason(errno);
+        return false;
+    }
+    return finishNew(fd, writeAll(fd, contents.data(), contents.size()), replacing, old, error);
+}
+
+bool copyToNewFile(const std::string& source, const std::string& path, const std::string& permissionsOf,
+                   std::string& error) {
+    // Opened without waiting: a FIFO with no writer would block the open.
+    const int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) {
+        error = reason(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+        ::close(in);
+        return false;
+    }
+    struct stat old {};
+    bool replacing = false;
+    const int fd = createNew(path, permissionsOf, &old, replacing);
+    if (fd < 0) {
+        error = reason(errno);
+        ::close(in);
+        return false;
+    }
+    int err = 0;
+    std::vector<char> chunk(1u << 16);
+    for (;;) {
+        const ssize_t n = ::read(in, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        if (n <= 0) break;
+        err = writeAll(fd, chunk.data(), static_cast<std::size_t>(n));
+        if (err != 0) break;
+    }
+    ::close(in);
+    return finishNew(fd, err, replacing, old, error);
 }
 
 bool replaceFile(const std::string& from, const std::string& to, std::string& error) {

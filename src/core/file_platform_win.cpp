@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace ronka::platform {
 
@@ -19,33 +20,82 @@ std::string reason(DWORD code) {
     return s;
 }
 
+// Creates `path` exclusively for writing.
+HANDLE createNew(const std::string& path) {
+    return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// 0 or the error of the first failing write.
+DWORD writeAll(HANDLE h, const char* p, std::size_t left) {
+    while (left > 0) {
+        const DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
+        DWORD written = 0;
+        if (!WriteFile(h, p, chunk, &written, nullptr)) return GetLastError();
+        p += written;
+        left -= written;
+    }
+    return 0;
+}
+
+// Flushes and closes the new file.
+bool finishNew(HANDLE h, DWORD err, std::string& error) {
+    if (err == 0 && !FlushFileBuffers(h)) err = GetLastError();
+    if (!CloseHandle(h) && err == 0) err = GetLastError();
+    if (err != 0) error = reason(err);
+    return err == 0;
+}
+
 }  // namespace
 
 // The new file inherits the folder's permissions; replaceFile gives it those
 // of the file it replaces.
 bool writeNewFile(const std::string& path, std::string_view contents, const std::string&, std::string& error) {
-    const HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h = createNew(path);
     if (h == INVALID_HANDLE_VALUE) {
         error = reason(GetLastError());
         return false;
     }
+    return finishNew(h, writeAll(h, contents.data(), contents.size()), error);
+}
+
+bool copyToNewFile(const std::string& source, const std::string& path, const std::string&, std::string& error) {
+    const DWORD attributes = GetFileAttributesA(source.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        error = "it is a folder";
+        return false;
+    }
+    const HANDLE in = CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (in == INVALID_HANDLE_VALUE) {
+        error = reason(GetLastError());
+        return false;
+    }
+    // A pipe or a device (CON, NUL, COM1) is not a file on a disk.
+    if (GetFileType(in) != FILE_TYPE_DISK) {
+        error = "it is not a regular file";
+        CloseHandle(in);
+        return false;
+    }
+    const HANDLE h = createNew(path);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = reason(GetLastError());
+        CloseHandle(in);
+        return false;
+    }
     DWORD err = 0;
-    const char* p = contents.data();
-    std::size_t left = contents.size();
-    while (left > 0 && err == 0) {
-        const DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
-        DWORD written = 0;
-        if (!WriteFile(h, p, chunk, &written, nullptr)) {
+    std::vector<char> chunk(1u << 16);
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(in, chunk.data(), static_cast<DWORD>(chunk.size()), &n, nullptr)) {
             err = GetLastError();
             break;
         }
-        p += written;
-        left -= written;
+        if (n == 0) break;
+        err = writeAll(h, chunk.data(), n);
+        if (err != 0) break;
     }
-    if (err == 0 && !FlushFileBuffers(h)) err = GetLastError();
-    if (!CloseHandle(h) && err == 0) err = GetLastError();
-    if (err != 0) error = reason(err);
-    return err == 0;
+    CloseHandle(in);
+    return finishNew(h, err, error);
 }
 
 bool replaceFile(const std::string& from, const std::string& to, std::string& error) {

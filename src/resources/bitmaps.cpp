@@ -950,4 +950,32 @@ QString layerCaption(int layer) {
     return QString::fromLatin1(kLayerNames[layer]);
 }
 
+QColor faceColour(FaceColour which) {
+    switch (which) {
+    case FaceColour::Top: return kFaceTop;
+    case FaceColour::Bottom: return kFaceBottom;
+    case FaceColour::Edge: return kEdge;
+    case FaceColour::Amber: return kAmber;
+    case FaceColour::AmberDeep: return kAmberDeep;
+    case FaceColour::Caption: return kCaption;
+    case FaceColour::CaptionDim: return kCaptionDim;
+    case FaceColour::Well: return QColor(0x12, 0x13, 0x15);
+    }
+    return kFaceTop;
+}
+
+void drawFace(QPainter& painter, const QRectF& rect) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    brushedMetal(painter, rect, kFaceTop, kFaceBottom, 0x5eed);
+    painter.restore();
+}
+
+void drawDisplay(QPainter& painter, const QRectF& rect) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    displayGlass(painter, rect, 4);
+    painter.restore();
+}
+
 }  // namespace ronka::res

@@ -81,4 +81,23 @@ void drawMainText(QPainter& painter, const QRectF& rect, MainText which, const Q
 // The layer captions of the mute switches, k = 0..7.
 QString layerCaption(int layer);
 
+// The main window's colours, which the other windows take up.
+enum class FaceColour {
+    Top,         // the face, top of its gradient
+    Bottom,      // the face, bottom of its gradient
+    Edge,        // outlines
+    Amber,       // levels, display text, the accent
+    AmberDeep,   // the accent's darker end
+    Caption,     // light lettering
+    CaptionDim,  // lettering of what is off
+    Well,        // inside a display or a field
+};
+QColor faceColour(FaceColour which);
+
+// The other windows' faces: brushed metal as behind the knob, and the
+// amber display glass (text in it: drawMainText with MainText::Status or
+// CarName).
+void drawFace(QPainter& painter, const QRectF& rect);
+void drawDisplay(QPainter& painter, const QRectF& rect);
+
 }  // namespace ronka::res

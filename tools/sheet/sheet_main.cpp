@@ -2,15 +2,20 @@
 //
 // Renders every numbered picture into one labelled contact sheet, and grabs
 // the main window itself in a few states (collapsed, expanded, credits,
-// built-in sets, a set with missing layers), so the look can be judged
-// without running the program. Files: sheet.png and window_*.png; with a
-// ratio other than 1 the window is grabbed from a screen scaled by it and
-// the names get "@<R>x".
+// built-in sets, a set with missing layers) and the other windows in the
+// product's look (the import window, a warning, a question, a plain
+// message, the port dialog), so the look can be judged without running the
+// program. Files: sheet.png, window_*.png and dialog_*.png; with a ratio
+// other than 1 the windows are grabbed from a screen scaled by it and the
+// names get "@<R>x".
 
 #include <QDir>
 #include <QApplication>
 #include <QImage>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <algorithm>
@@ -23,6 +28,11 @@
 #include "ui/main/main_layout.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_logic.h"
+#include "ui/import/import_window.h"
+#include "ui/import/slot_files.h"
+#include "ui/program/port_dialog.h"
+#include "ui/qt/qt_services.h"
+#include "ui/qt/style.h"
 
 namespace {
 
@@ -89,6 +99,83 @@ QImage mainWindow(const WindowShot& s) {
     w.refresh();
     w.show();
     return w.grab().toImage();
+}
+
+// The import window over a folder of recordings made for the picture: the
+// real drives and folders, no sound.
+class SheetImportHost final : public ui::importer::FileSystemHost {
+public:
+    audio::SoundBuffer reloadSlot(int, const std::string&) override { return 0; }
+    audio::SoundBuffer loadPreview(const std::string&) override { return 0; }
+    void refreshMutePanel() override {}
+    void settingsChanged() override {}
+};
+
+class SilentLibrary final : public audio::SoundLibrary {
+public:
+    bool dsInit2(std::intptr_t, int) override { return true; }
+    void dsSetFormat(int, int, int) override {}
+    void dsSetGlobalFocus(int) override {}
+    audio::SoundBuffer dsCreateDSB(std::span<const uint8_t>, int, std::string*) override { return 0; }
+    void dsFree(audio::SoundBuffer& b) override { b = 0; }
+    void dsPlayLooping(audio::SoundBuffer) override {}
+    void dsPlayNR(audio::SoundBuffer) override {}
+    void dsPlay(audio::SoundBuffer) override {}
+    void dsPlayEx(audio::SoundBuffer, int32_t, int32_t, int32_t) override {}
+    void dsPlayLoopingEx(audio::SoundBuffer, int32_t, int32_t, int32_t) override {}
+    void dsStop(audio::SoundBuffer) override {}
+    void dsCont(audio::SoundBuffer) override {}
+    bool dsIsPlaying(audio::SoundBuffer) override { return false; }
+    void dsSetVolume(audio::SoundBuffer, int32_t) override {}
+    void dsSetFrequency(audio::SoundBuffer, int32_t) override {}
+    void dsQuit() override {}
+};
+
+class SilentMessages final : public Messages {
+public:
+    void warning(const std::string&) override {}
+    void inform(const std::string&) override {}
+    bool askYesNo(const std::string&, const std::string&) override { return false; }
+};
+
+QImage importWindow() {
+    QTemporaryDir dir;
+    const QString session = dir.filePath(QStringLiteral("Recordings/XRT session"));
+    QDir().mkpath(session);
+    QDir().mkpath(dir.filePath(QStringLiteral("Recordings/XRT session/takes")));
+    QDir().mkpath(dir.filePath(QStringLiteral("Recordings/XRT session/raw")));
+    for (const char* name : {"off_low_2k4.wav", "off_mid_5k.wav", "ON_LOW_2400.WAV", "on_mid_5000.wav",
+                             "on_high_7800.wav", "idle.wav", "notes.txt"}) {
+        QFile f(QDir(session).filePath(QString::fromLatin1(name)));
+        f.open(QIODevice::WriteOnly);
+    }
+    std::string lastDir = QFile::encodeName(session).toStdString() + "/";
+    int32_t volume = -500;
+    SheetImportHost host;
+    SilentLibrary sound;
+    SilentMessages messages;
+    ui::importer::ImportLogic logic({QFile::encodeName(dir.path()).toStdString(), 7, 6, lastDir, volume}, host,
+                                    sound, messages);
+    logic.clickFile(0);
+    logic.setPreview(true);
+    ui::importer::ImportWindow w(logic);
+    w.show();
+    return w.grab().toImage();
+}
+
+QImage messageBox(ui::BoxKind kind, const char* title, const char* text) {
+    auto box = ui::messageBox(kind, title, text, nullptr);
+    box->show();
+    return box->grab().toImage();
+}
+
+QImage portDialog(bool withHelp) {
+    app::Settings settings = app::defaultSettings();
+    SilentMessages messages;
+    ui::PortDialog dialog(settings, "ronka.dat", messages);
+    if (withHelp) dialog.setHelp("Port 35555 could not be opened (address in use): another program is using it.");
+    dialog.show();
+    return dialog.grab().toImage();
 }
 
 QImage contactSheet(qreal dpr) {
@@ -193,6 +280,7 @@ int main(int argc, char** argv) {
     // The window is grabbed as the screen shows it: scale the screen.
     if (dpr != 1.0) qputenv("QT_SCALE_FACTOR", QByteArray::number(dpr));
     QApplication app(argc, argv);
+    ui::applyProductLook(app);
 
     if (!QDir().mkpath(outDir)) {
         std::fprintf(stderr, "cannot create %s\n", qPrintable(outDir));
@@ -243,5 +331,15 @@ int main(int argc, char** argv) {
     ok = save(mainWindow(thanks), "window_thanks") && ok;
     ok = save(mainWindow(builtIn), "window_builtin") && ok;
     ok = save(mainWindow(partial), "window_partial") && ok;
+    ok = save(importWindow(), "dialog_import") && ok;
+    ok = save(messageBox(ui::BoxKind::Warning, "Ronkavox",
+                         "The recording was not imported.\n\nFrom: /home/ann/Recordings/off_low.wav\n"
+                         "To: /opt/ronkavox/User Files/XRT/XRT_off_low.wav\n\nNo space left on device."),
+              "dialog_warning") &&
+         ok;
+    ok = save(messageBox(ui::BoxKind::Question, "Ronkatune", "New Create Now?"), "dialog_question") && ok;
+    ok = save(messageBox(ui::BoxKind::Inform, "Ronkavox", "     No car select!"), "dialog_message") && ok;
+    ok = save(portDialog(false), "dialog_port") && ok;
+    ok = save(portDialog(true), "dialog_port_busy") && ok;
     return ok ? 0 : 1;
 }

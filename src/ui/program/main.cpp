@@ -24,6 +24,7 @@
 #include "ui/qt/process_guard.h"
 #include "ui/qt/qt_reactor.h"
 #include "ui/qt/qt_services.h"
+#include "ui/qt/style.h"
 
 using namespace ronka;
 
@@ -79,6 +80,7 @@ private:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ronkavox"));
+    ui::applyProductLook(app);
 
     QString root = QCoreApplication::applicationDirPath();
     bool log = false;

@@ -3,10 +3,56 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
 
+#include "resources/bitmaps.h"
 #include "ui/qt/desktop_keys.h"
 
 namespace ronka::ui {
+
+namespace {
+
+// The sign of a warning (an amber triangle) or a question (an amber ring),
+// lettered in the colour of the window's face.
+QPixmap boxSign(BoxKind kind, qreal dpr) {
+    constexpr int kSize = 40;
+    QPixmap pm(qRound(kSize * dpr), qRound(kSize * dpr));
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const QColor amber = res::faceColour(res::FaceColour::Amber);
+    const QColor deep = res::faceColour(res::FaceColour::AmberDeep);
+    QLinearGradient fill(0, 4, 0, 36);
+    fill.setColorAt(0, amber.lighter(115));
+    fill.setColorAt(1, deep);
+    QFont f;
+    f.setPixelSize(22);
+    f.setBold(true);
+    p.setFont(f);
+    if (kind == BoxKind::Warning) {
+        QPainterPath tri;
+        tri.moveTo(20, 4);
+        tri.lineTo(37, 35);
+        tri.lineTo(3, 35);
+        tri.closeSubpath();
+        p.setPen(QPen(QColor(0, 0, 0, 160), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(fill);
+        p.drawPath(tri);
+        p.setPen(res::faceColour(res::FaceColour::Edge));
+        p.drawText(QRectF(3, 12, 34, 24), Qt::AlignCenter, QStringLiteral("!"));
+    } else {
+        p.setPen(QPen(fill, 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(5, 5, 30, 30));
+        p.setPen(amber);
+        p.drawText(QRectF(5, 5, 30, 30), Qt::AlignCenter, QStringLiteral("?"));
+    }
+    return pm;
+}
+
+}  // namespace
 
 QtTimer::QtTimer(int32_t intervalMs, bool on, std::function<void()> onTick) : interval_(intervalMs) {
     timer_.setTimerType(Qt::PreciseTimer);
@@ -34,24 +80,34 @@ void QtTimer::setEnabled(bool on) {
     }
 }
 
+std::unique_ptr<QMessageBox> messageBox(BoxKind kind, const std::string& title, const std::string& text,
+                                        QWidget* parent) {
+    const QMessageBox::Icon icon = kind == BoxKind::Warning    ? QMessageBox::Warning
+                                   : kind == BoxKind::Question ? QMessageBox::Question
+                                                               : QMessageBox::NoIcon;
+    const QMessageBox::StandardButtons buttons =
+        kind == BoxKind::Question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
+    auto box = std::make_unique<QMessageBox>(icon, QString::fromStdString(title), QString::fromStdString(text),
+                                             buttons, parent);
+    if (kind == BoxKind::Question) box->setDefaultButton(QMessageBox::Yes);
+    if (kind != BoxKind::Inform) box->setIconPixmap(boxSign(kind, box->devicePixelRatioF()));
+    return box;
+}
+
 void QtMessages::warning(const std::string& text) {
     if (closing_) return;
-    QMessageBox::warning(parent_ ? parent_() : nullptr, QStringLiteral("Ronkavox"), QString::fromStdString(text));
+    messageBox(BoxKind::Warning, "Ronkavox", text, parent_ ? parent_() : nullptr)->exec();
 }
 
 void QtMessages::inform(const std::string& text) {
     if (closing_) return;
     // A plain box: the text and OK.
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Ronkavox"), QString::fromStdString(text), QMessageBox::Ok,
-                    parent_ ? parent_() : nullptr);
-    box.exec();
+    messageBox(BoxKind::Inform, "Ronkavox", text, parent_ ? parent_() : nullptr)->exec();
 }
 
 bool QtMessages::askYesNo(const std::string& title, const std::string& text) {
     if (closing_) return false;
-    return QMessageBox::question(parent_ ? parent_() : nullptr, QString::fromStdString(title),
-                                 QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return messageBox(BoxKind::Question, title, text, parent_ ? parent_() : nullptr)->exec() == QMessageBox::Yes;
 }
 
 QtKeyState::QtKeyState() : desktop_(openDesktopKeys()) { qApp->installEventFilter(this); }

@@ -12,6 +12,7 @@
 #include "engine/key_state.h"
 #include "engine/timer.h"
 
+class QMessageBox;
 class QWidget;
 
 namespace ronka::ui {
@@ -30,6 +31,12 @@ private:
     QTimer timer_;
     int32_t interval_;
 };
+
+// The program's message boxes as they are shown: a warning with OK, a plain
+// message with OK, a question with Yes and No.
+enum class BoxKind { Warning, Inform, Question };
+std::unique_ptr<QMessageBox> messageBox(BoxKind kind, const std::string& title, const std::string& text,
+                                        QWidget* parent);
 
 // Message boxes over a parent window (none while it does not exist yet).
 class QtMessages final : public Messages {
