@@ -150,10 +150,7 @@ protected:
         {sound, messages, reactor, fuelTimer, random, keys, view, root.str(), settingsTimer, errors}};
     engine::EngineState& e = program.state().engine;
     ProgramHost host{program, sound, fuelTimer, messages};
-    MainWindowLogic logic{
-        {program.state().settings, e.layer_on, e.user_mode, e.edit_mode, e.cur_car, e.master_vol, e.vol_drag_base},
-        host,
-        random};
+    MainWindowLogic logic{e, host, random};
 };
 
 TEST_F(PortButtonTest, AKnobTurnedJustBeforeThePortDialogIsKept) {

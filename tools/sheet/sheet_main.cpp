@@ -20,14 +20,14 @@
 #include "resources/bitmaps.h"
 #include "app/settings_file.h"
 #include "engine/status_view.h"
-#include "ui/main/main_layout.h"
+#include "resources/main_layout.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_logic.h"
 
 namespace {
 
 using namespace ronka;
-using ui::MainControl;
+using res::MainControl;
 
 QImage canvas(QSize logical, qreal dpr, const QColor& fill) {
     QImage img(qRound(logical.width() * dpr), qRound(logical.height() * dpr), QImage::Format_ARGB32_Premultiplied);
@@ -59,23 +59,24 @@ struct WindowShot {
 
 QImage mainWindow(const WindowShot& s) {
     app::Settings settings = app::defaultSettings();
-    std::array<int32_t, 8> layerOn{};
-    int32_t userMode = s.userMode, editMode = 0, curCar = 3, masterVol = 0, dragBase = 0;
+    engine::EngineState state(settings.vol_knob, settings.layer_table);
+    state.cur_car = 3;
     ui::NullMainWindowHost host;
     Still random;
-    ui::MainWindowLogic logic({settings, layerOn, userMode, editMode, curCar, masterVol, dragBase}, host, random);
+    ui::MainWindowLogic logic(state, host, random);
     logic.startUp();
     ui::MainWindow w(logic);
     engine::StatusView& view = w;
+    engine::startUp(state, view, s.userMode);
     view.setCarName(s.carName.toStdString());
     view.setStatusText(s.status.toStdString());
-    view.setKnob(ui::pic::knob(s.knob), std::to_string(s.knob));
-    for (int k = 0; k < 8; ++k) {
-        view.setMutePicture(k, ui::pic::mute(k, (s.layersOn >> k) & 1));
+    view.setKnob(s.knob);
+    for (int k = 0; k < soundset::kLayerCount; ++k) {
+        view.setMuteSwitch(k, (s.layersOn >> k) & 1);
         view.setMuteVisible(k, (s.layersShown >> k) & 1);
     }
     auto press = [&](MainControl c, bool release) {
-        const ui::TwipRect r = ui::mainPlace(c);
+        const res::TwipRect r = res::mainPlace(c);
         logic.press(ui::kLeftButton, r.left + r.width / 2.0, r.top + r.height / 2.0);
         if (release) logic.release(ui::kLeftButton, r.left + r.width / 2.0, r.top + r.height / 2.0);
     };

@@ -36,29 +36,24 @@ constexpr const char* kUsage =
     "              ronka.dat (default: the folder of the program)\n"
     "  --log       also print the car and state texts of the window as they change\n";
 
-// The engine's view, forwarded to the window once it exists: the program
-// is built (and started) before the window takes over, so the state text
-// start-up ends with ("Err", a settings problem) is handed on when it does.
+// The engine's view, forwarded to the window once it exists (the program,
+// and so the engine, is built before the window), and printed with --log.
 class ViewProxy final : public engine::StatusView {
 public:
     bool log = false;
-    void attach(engine::StatusView* window) {
-        target_ = window;
-        if (!status_.empty()) target_->setStatusText(status_);
-    }
+    void attach(engine::StatusView* window) { target_ = window; }
     void setCarName(const std::string& t) override {
         print("car", t, loggedCarName_);
         if (target_) target_->setCarName(t);
     }
     void setStatusText(const std::string& t) override {
         print("state", t, loggedStatus_);
-        status_ = t;
         if (target_) target_->setStatusText(t);
     }
-    void setMutePicture(int l, int p) override { if (target_) target_->setMutePicture(l, p); }
+    void setMuteSwitch(int l, bool on) override { if (target_) target_->setMuteSwitch(l, on); }
     void setMuteVisible(int l, bool v) override { if (target_) target_->setMuteVisible(l, v); }
-    void setModePicture(int p) override { if (target_) target_->setModePicture(p); }
-    void setKnob(int p, const std::string& t) override { if (target_) target_->setKnob(p, t); }
+    void setMode(bool user) override { if (target_) target_->setMode(user); }
+    void setKnob(int32_t knob) override { if (target_) target_->setKnob(knob); }
     void showCaution(const std::string& t) override { if (target_) target_->showCaution(t); }
 
 private:
@@ -70,7 +65,6 @@ private:
         std::fflush(stdout);
     }
     engine::StatusView* target_ = nullptr;
-    std::string status_;
     std::string loggedCarName_, loggedStatus_;
 };
 
@@ -137,17 +131,16 @@ int main(int argc, char** argv) {
     engine::EngineState& e = state.engine;
 
     ui::ProgramHost host(*program, *sound, fuelTimer, messages);
-    ui::MainWindowLogic logic(
-        ui::MainWindowValues{state.settings, e.layer_on, e.user_mode, e.edit_mode, e.cur_car, e.master_vol,
-                             e.vol_drag_base},
-        host, random);
+    ui::MainWindowLogic logic(e, host, random);
     ui::MainWindow window(logic);
     windowPtr = &window;
     window.setWindowTitle(QStringLiteral("Ronkavox"));
 
-    program->startUp();
+    // The window's own start first: the program's start-up then shows in it
+    // what it read and what went wrong ("Err", a settings problem).
     logic.startUp();
     view.attach(&window);
+    program->startUp();
     window.moveToTwips(state.settings.win_left, state.settings.win_top);
     window.refresh();
     host.setWindow(&window, [&] {

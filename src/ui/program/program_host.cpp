@@ -3,29 +3,22 @@
 #include <QTimer>
 
 #include "app/port_dialog_logic.h"
-#include "engine/builtin_sets.h"
+#include "engine/layer_buffers.h"
 #include "ui/program/port_dialog.h"
 
 namespace ronka::ui {
 
-audio::SoundBuffer ProgramHost::handle(LayerBuffer b) const {
-    const engine::EngineState& e = program_.state().engine;
-    if (b.index < 0) return 0;
-    const auto i = static_cast<std::size_t>(b.index);
-    if (b.set == LayerBuffer::Set::User) return i < e.slots.size() ? e.slots[i] : 0;
-    return i < e.builtin.size() ? e.builtin[i] : 0;
+void ProgramHost::stopBuffer(LayerBuffer buffer) { sound_.dsStop(engine::handleOf(program_.state().engine, buffer)); }
+
+void ProgramHost::loopBuffer(LayerBuffer buffer) {
+    sound_.dsPlayLooping(engine::handleOf(program_.state().engine, buffer));
 }
-
-void ProgramHost::stopBuffer(LayerBuffer buffer) { sound_.dsStop(handle(buffer)); }
-
-void ProgramHost::loopBuffer(LayerBuffer buffer) { sound_.dsPlayLooping(handle(buffer)); }
 
 void ProgramHost::forceCarReload() { program_.state().engine.last_car_code = engine::kCarCodeNone; }
 
 void ProgramHost::releaseBuiltInLoops() {
     engine::EngineState& e = program_.state().engine;
-    for (int n = 1; n <= 8; ++n) sound_.dsFree(e.builtin[static_cast<std::size_t>(engine::bi::engine(n))]);
-    for (int n = 1; n <= 4; ++n) sound_.dsFree(e.builtin[static_cast<std::size_t>(engine::bi::dt(n))]);
+    for (int b : engine::builtinBandLoops()) sound_.dsFree(e.builtin[static_cast<std::size_t>(b)]);
 }
 
 void ProgramHost::openPortDialog() {
