@@ -15,12 +15,9 @@
 #include <numbers>
 #include <utility>
 
+#include "core/command_line.h"
 #include "resources/main_layout.h"
 #include "soundset/layers.h"
-
-#ifndef RONKA_VERSION_TEXT
-#define RONKA_VERSION_TEXT "0.0.0"
-#endif
 
 namespace ronka::res {
 namespace {
@@ -843,7 +840,7 @@ void drawNumbered(QPainter& p, int n) {
     case kLampLit: return drawLamp(p, true);
     case kAdvCollapse: return drawAdv(p, true);
     case kAdvExpand: return drawAdv(p, false);
-    case kCreditsVersion: return drawCreditsVersion(p, QStringLiteral(RONKA_VERSION_TEXT));
+    case kCreditsVersion: return drawCreditsVersion(p, QString::fromLatin1(cli::versionText().data(), qsizetype(cli::versionText().size())));
     case kCreditsThanks: return drawCreditsThanks(p);
     case kModeUser: return drawModeButton(p, true);
     case kModeBuiltIn: return drawModeButton(p, false);

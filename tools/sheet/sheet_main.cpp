@@ -15,10 +15,12 @@
 #include <cstdio>
 #include <algorithm>
 #include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "resources/bitmaps.h"
 #include "app/settings_file.h"
+#include "core/command_line.h"
 #include "engine/status_view.h"
 #include "resources/main_layout.h"
 #include "ui/main/main_window.h"
@@ -177,20 +179,34 @@ QImage contactSheet(qreal dpr) {
 
 }  // namespace
 
+constexpr const char* kProgram = "ronkavox-sheet";
+constexpr const char* kUsage =
+    "Usage: ronkavox-sheet OUT_DIR [--dpr R]\n"
+    "Draws every numbered picture into OUT_DIR/sheet.png and grabs the main window\n"
+    "in a few states (window_*.png), offscreen unless QT_QPA_PLATFORM says otherwise.\n"
+    "  --dpr R     device pixel ratio, above 0 and up to 8 (default 1)\n"
+    "  --help      show this text\n"
+    "  --version   show the version\n";
+
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (const auto request = cli::commonRequest(argc, argv); request != cli::Request::Run)
+        return cli::answer(request, kProgram, kUsage);
     QString outDir;
     qreal dpr = 1.0;
     for (int i = 1; i < argc; ++i) {
-        if (QLatin1String(argv[i]) == QLatin1String("--dpr") && i + 1 < argc)
+        const std::string_view a = argv[i];
+        if (a == "--dpr" && i + 1 < argc)
             dpr = QString::fromLocal8Bit(argv[++i]).toDouble();
+        else if (a.starts_with("-"))
+            return cli::usageError(kProgram, cli::unknownOption(a), kUsage);
         else if (outDir.isEmpty())
             outDir = QString::fromLocal8Bit(argv[i]);
+        else
+            return cli::usageError(kProgram, "one folder only", kUsage);
     }
-    if (outDir.isEmpty() || !(dpr > 0.0) || dpr > 8.0) {
-        std::fprintf(stderr, "usage: ronkavox-sheet OUT_DIR [--dpr R]\n");
-        return 2;
-    }
+    if (outDir.isEmpty()) return cli::usageError(kProgram, "give a folder", kUsage);
+    if (!(dpr > 0.0) || dpr > 8.0) return cli::usageError(kProgram, "the ratio must be above 0 and up to 8", kUsage);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // The window is grabbed as the screen shows it: scale the screen.
     if (dpr != 1.0) qputenv("QT_SCALE_FACTOR", QByteArray::number(dpr));
     QApplication app(argc, argv);

@@ -1,7 +1,7 @@
 // ronkavox: the program. A small window beside the simulator that listens
 // for OutGauge datagrams and plays them through the sound engine.
 //
-//   ronkavox [--root DIR]
+//   ronkavox [--root DIR] [--log]
 //
 // DIR is the program directory (Sounds, resources, User Files, ronka.dat);
 // by default the folder the program lies in.
@@ -11,11 +11,14 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "app/program.h"
+#include "core/command_line.h"
 #include "audio/openal_sound_library.h"
 #include "engine/random_source.h"
 #include "ui/main/main_window.h"
@@ -29,12 +32,43 @@ using namespace ronka;
 
 namespace {
 
+constexpr const char* kProgram = "ronkavox";
 constexpr const char* kUsage =
     "Usage: ronkavox [--root DIR] [--log]\n"
     "Listens for OutGauge telemetry from Live for Speed and plays it as sound.\n"
     "  --root DIR  the program folder holding Sounds, resources, User Files and\n"
     "              ronka.dat (default: the folder of the program)\n"
-    "  --log       also print the car and state texts of the window as they change\n";
+    "  --log       also print the car and state texts of the window as they change\n"
+    "  --help      show this text\n"
+    "  --version   show the version\n";
+
+struct Options {
+    std::optional<std::string> root;
+    bool log = false;
+};
+
+// The command line, read before the window system is touched. Nothing is
+// left for Qt: its own options (-platform ...) are not taken here, the
+// environment (QT_QPA_PLATFORM) chooses the platform instead.
+std::optional<Options> parseOptions(int argc, char** argv, int& status) {
+    if (const auto request = cli::commonRequest(argc, argv); request != cli::Request::Run) {
+        status = cli::answer(request, kProgram, kUsage);
+        return std::nullopt;
+    }
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--log") {
+            o.log = true;
+        } else if (a == "--root" && i + 1 < argc) {
+            o.root = argv[++i];
+        } else {
+            status = cli::usageError(kProgram, cli::unknownOption(a), kUsage);
+            return std::nullopt;
+        }
+    }
+    return o;
+}
 
 // The engine's view, forwarded to the window once it exists (the program,
 // and so the engine, is built before the window), and printed with --log.
@@ -71,28 +105,17 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Ronkavox"));
+    int status = 0;
+    const std::optional<Options> options = parseOptions(argc, argv, status);
+    if (!options) return status;
+    const bool log = options->log;
 
-    QString root = QCoreApplication::applicationDirPath();
-    bool log = false;
-    const QStringList args = QCoreApplication::arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--help") || args[i] == QLatin1String("-h")) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (args[i] == QLatin1String("--log")) {
-            log = true;
-            continue;
-        }
-        if (args[i] == QLatin1String("--root") && i + 1 < args.size()) {
-            root = QDir(args[++i]).absolutePath();
-            continue;
-        }
-        std::fprintf(stderr, "ronkavox: unknown argument '%s'\n%s", args[i].toLocal8Bit().constData(), kUsage);
-        return 2;
-    }
+    // Qt sees the program's name only: every argument has been taken above.
+    static int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ronkavox"));
+    const QString root = options->root ? QDir(QString::fromLocal8Bit(options->root->c_str())).absolutePath()
+                                       : QCoreApplication::applicationDirPath();
 
     // One copy per user: a second one ends before showing anything. Without
     // a lock the program still runs; two copies would find the port taken.
