@@ -2,9 +2,9 @@
 
 #include <QTimer>
 
-#include "app/port_dialog_logic.h"
 #include "engine/layer_buffers.h"
-#include "ui/program/port_dialog.h"
+#include "ui/port/port_dialog.h"
+#include "ui/port/settings_file_port_host.h"
 
 namespace ronka::ui {
 
@@ -27,9 +27,10 @@ void ProgramHost::openPortDialog() {
     // write goes there first (with the live mode, as the dialog's OK writes
     // the whole file too).
     const bool fileIsCurrent = program_.saveSettings();
-    PortDialog dialog(s.settings, program_.settingsPath(), messages_, window_);
-    dialog.setHelp(app::portHelpText(s.listen_port, s.listen_error));
-    dialog.setChangeHandler([this] { program_.settingsChanged(); });
+    SettingsFilePortHost host(program_.settingsPath(), messages_, [this] { program_.settingsChanged(); });
+    PortDialogLogic logic(s.settings, host);
+    logic.setHelp(portHelpText(s.listen_port, s.listen_error));
+    PortDialog dialog(logic, window_);
     dialog.run([this] { return closing_; }, fileIsCurrent);
 }
 
