@@ -16,8 +16,8 @@ constexpr soundset::SlotList slotsOfLayers() {
     return soundset::slotsWhere([](const soundset::SlotInfo& s) { return soundset::layerSounds(s.layer) == kind; });
 }
 // The slots of the engine and drivetrain, and of the effect layers, in table order.
-constexpr soundset::SlotList bandSlots() { return slotsOfLayers<soundset::LayerSounds::Bands>(); }
-constexpr soundset::SlotList effectSlots() { return slotsOfLayers<soundset::LayerSounds::Effects>(); }
+constexpr soundset::SlotList kBandSlots = slotsOfLayers<soundset::LayerSounds::Bands>();
+constexpr soundset::SlotList kEffectSlots = slotsOfLayers<soundset::LayerSounds::Effects>();
 
 }  // namespace
 
@@ -164,8 +164,8 @@ void Engine::carChangeMuteStop() {
     };
     // The band loops of both kinds of set, then whatever the effects play.
     for (int b : builtinBandLoops()) silenceAndStop(st_.builtinBuffer(b));
-    for (int i : bandSlots()) silenceAndStop(st_.slot(i));
-    for (int i : effectSlots()) lib.dsStop(st_.slot(i));
+    for (int i : kBandSlots) silenceAndStop(st_.slot(i));
+    for (int i : kEffectSlots) lib.dsStop(st_.slot(i));
 }
 
 }  // namespace ronka::engine
