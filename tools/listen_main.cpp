@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/command_line.h"
 #include "telemetry/outgauge.h"
 #include "telemetry/poll_reactor.h"
 #include "telemetry/socket_control.h"
@@ -17,11 +18,14 @@ using namespace ronka::telemetry;
 
 namespace {
 
+constexpr const char* kProgram = "ronkavox-listen";
 constexpr const char* kUsage =
     "Usage: ronkavox-listen [--port P]\n"
     "Listens for OutGauge datagrams on UDP port P (default 35555) and prints\n"
     "car, gear, engine speed, road speed, throttle and brake of each one.\n"
-    "Ctrl-C stops.\n";
+    "Ctrl-C stops.\n"
+    "  --help      show this text\n"
+    "  --version   show the version\n";
 
 volatile std::sig_atomic_t g_stop = 0;
 extern "C" void onSignal(int) { g_stop = 1; }
@@ -62,13 +66,11 @@ bool parsePort(std::string_view text, int& port) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto request = ronka::cli::commonRequest(argc, argv); request != ronka::cli::Request::Run)
+        return ronka::cli::answer(request, kProgram, kUsage);
     int port = 35555;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
         if (a == "--port" && i + 1 < argc) {
             if (!parsePort(argv[++i], port)) {
                 std::fprintf(stderr, "ronkavox-listen: '%s' is not a port (1 to 65535)\n", argv[i]);
@@ -76,8 +78,7 @@ int main(int argc, char** argv) {
             }
             continue;
         }
-        std::fprintf(stderr, "ronkavox-listen: unknown argument '%s'\n%s", argv[i], kUsage);
-        return 2;
+        return ronka::cli::usageError(kProgram, ronka::cli::unknownOption(a), kUsage);
     }
 
     PollReactor reactor;

@@ -74,11 +74,8 @@ void Program::startUp() {
         s.ui_snd[static_cast<std::size_t>(number - 100)] = bytes.empty() ? 0 : sv_.sound.dsCreateDSB(bytes, 1, nullptr);
     }
 
-    engine::startUpState(e, s.settings.user_mode);
+    engine::startUp(e, sv_.view, s.settings.user_mode);
     s.settings.user_mode = e.user_mode;
-    sv_.view.setKnob(engine::knobPicture(10), "10");
-    sv_.view.setModePicture(e.user_mode ? engine::kModePictureUser : engine::kModePictureBuiltin);
-    for (int k = 0; k < engine::kLayers; ++k) sv_.view.setMutePicture(k, engine::mutePicture(k, e.layerOn(k)));
     for (const auto& car : telemetry::kCarTable)
         s.car_code[static_cast<std::size_t>(car.index)] = std::string(car.code);
     started_ = true;

@@ -13,6 +13,8 @@ inline constexpr int kModes = 2;         // 0 built-in sets, 1 user sets
 inline constexpr int kCarSlots = 20;     // car index 0..19; 0 = no car, never stored
 inline constexpr int kLayers = 8;
 inline constexpr int kSettingsValueCount = 347;
+// The file starts with the knobs of cars 1..19 in both modes and the port.
+inline constexpr int kKnobAndPortValueCount = (kCarSlots - 1) * kModes + 1;
 inline constexpr const char* kSettingsFileName = "ronka.dat";
 
 struct Settings {

@@ -12,24 +12,6 @@ using soundset::kLayerBackfire;
 using soundset::kLayerEngine;
 using soundset::kLayerShift;
 
-// The four off-throttle recordings: how each is pitched from T = 2 x rpm +
-// 17500, its level offset above 3000 rpm and its offset below.
-struct OffBand {
-    double rateScale;
-    int32_t rateOffset;
-    int32_t volumeOffset;
-    int32_t idleOffset;
-};
-constexpr std::array<OffBand, 4> kOffBands{{
-    {1.0, -5000, 300, 400},
-    {1.5, -10000, 500, 800},
-    {1.0, 0, 500, 500},
-    {1.0, -10000, 500, 500},
-}};
-constexpr int32_t kOffPoints[3] = {6000, 10000, 14000};
-constexpr int32_t kOnSplit = 10000;
-constexpr int32_t kThreshold = -3500;
-
 // Gear sounds by the gear entered (n = 2 first ... 8 seventh): which
 // recording, its pitch above the random part, and its level before the
 // engine-speed correction.
@@ -51,40 +33,24 @@ constexpr std::array<ShiftSound, 8> kDownShifts{{
 
 // Returns the on-throttle base level (0 when not computed).
 int32_t bf1Engine(audio::SoundLibrary& lib, const EngineState& st, const OutGaugePacket& p) {
+    const BuiltinEngineNote& note = kBf1Note;
     const double rpm = p.rpm;
-    const int32_t t = toInt32(2.0 * rpm + 17500.0);
-    const bool aboveIdle = p.rpm > 3000.0f;
-    // Below 3000 rpm the note fades one hundredth of a decibel per rpm and
-    // keeps its last pitch.
-    const double idleFade = 3000.0 - rpm;
+    const int32_t t = builtinTach(note, rpm);
+    const bool aboveIdle = p.rpm > note.idleRpm;
 
-    const auto off = offThrottleLevels(rpm, p.throttle, kOffPoints[0], kOffPoints[1], kOffPoints[2]);
-    for (int i = 0; i < 4; ++i) {
-        const OffBand& band = kOffBands[static_cast<std::size_t>(i)];
-        const int32_t level = off[static_cast<std::size_t>(i)];
-        const audio::SoundBuffer b = st.builtinBuffer(engine(i + 1));
-        if (aboveIdle)
-            driveLoop(lib, b, level, kThreshold, total(t * band.rateScale, band.rateOffset),
-                      total(level, st.master_vol, band.volumeOffset));
-        else
-            lib.dsSetVolume(b, total(level, band.idleOffset, -idleFade, st.master_vol));
-    }
+    const auto& points = note.off.crossovers;
+    driveBuiltinGroup(lib, st, note, note.off, offThrottleLevels(rpm, p.throttle, points[0], points[1], points[2]), t,
+                      rpm, aboveIdle);
 
+    // Two on-throttle recordings, split at one engine speed.
     int32_t onBase = 0;
-    std::array<int32_t, 2> on{kSilent, kSilent};
+    std::array<int32_t, 4> on{kSilent, kSilent, kSilent, kSilent};
     if (p.throttle > 0.09f) {
         onBase = toInt32((p.throttle - 1.0) * 1200.0);
-        on = pairLevels(rpm, onBase, kOnSplit, 1.0);
+        const auto pair = pairLevels(rpm, onBase, note.on.crossovers[0], 1.0);
+        on = {pair[0], pair[1], kSilent, kSilent};
     }
-    const audio::SoundBuffer on7 = st.builtinBuffer(engine(7));
-    const audio::SoundBuffer on8 = st.builtinBuffer(engine(8));
-    if (aboveIdle) {
-        driveLoop(lib, on7, on[0], kThreshold, t, total(on[0], st.master_vol));
-        driveLoop(lib, on8, on[1], kThreshold, total(t, -10000), total(on[1], st.master_vol));
-    } else {
-        lib.dsSetVolume(on7, total(on[0], -idleFade, st.master_vol));
-        lib.dsSetVolume(on8, total(on[1], -idleFade, st.master_vol));
-    }
+    driveBuiltinGroup(lib, st, note, note.on, on, t, rpm, aboveIdle);
     return onBase;
 }
 

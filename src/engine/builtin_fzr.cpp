@@ -15,18 +15,6 @@ using soundset::kLayerEngine;
 using soundset::kLayerRoadNoise;
 using soundset::kLayerShift;
 
-// Per recording of a throttle group: rate offset from T = rpm x 4.8 - 1600,
-// level offset above idle, and level offset at idle and below.
-struct Band {
-    int32_t rateOffset;
-    int32_t volumeOffset;
-    int32_t idleOffset;
-};
-constexpr std::array<Band, 4> kOffBands{{{22000, -300, -300}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}};
-constexpr std::array<Band, 4> kOnBands{{{0, 0, -1000}, {0, 0, -1000}, {-1100, 0, -1000}, {1100, 0, -1100}}};
-constexpr int32_t kOffPoints[3] = {2000, 6000, 10000};
-constexpr int32_t kOnPoints[3] = {3000, 6000, 9000};
-
 // Up-shift sounds by the gear entered: recording (0 none) and level.
 struct UpShift {
     int recording;
@@ -36,34 +24,17 @@ constexpr std::array<UpShift, 9> kUpShifts{{
     {0, 0}, {0, 0}, {1, 100}, {2, 100}, {3, 100}, {4, 200}, {5, 100}, {4, 100}, {0, 0},
 }};
 
-int32_t fzrTach(double rpm) { return toInt32(rpm * 4.8 - 1600.0); }
-
 void fzrEngine(audio::SoundLibrary& lib, const EngineState& st, const OutGaugePacket& p) {
+    const BuiltinEngineNote& note = kFzrNote;
     const double rpm = p.rpm;
-    const int32_t t = fzrTach(rpm);
-    const bool aboveIdle = p.rpm > 950.0f;
-
-    const auto off = offThrottleLevels(rpm, p.throttle, kOffPoints[0], kOffPoints[1], kOffPoints[2]);
-    for (int i = 0; i < 4; ++i) {
-        const Band& band = kOffBands[static_cast<std::size_t>(i)];
-        const int32_t level = off[static_cast<std::size_t>(i)];
-        const audio::SoundBuffer b = st.builtinBuffer(engine(i + 1));
-        if (aboveIdle)
-            driveLoop(lib, b, level, -3000, total(t, band.rateOffset), total(level, st.master_vol, band.volumeOffset));
-        else
-            lib.dsSetVolume(b, total(level, band.idleOffset, -2.0 * (950.0 - rpm), st.master_vol));
-    }
-
-    const auto on = onThrottleLevels(rpm, p.throttle, kOnPoints[0], kOnPoints[1], kOnPoints[2]);
-    for (int i = 0; i < 4; ++i) {
-        const Band& band = kOnBands[static_cast<std::size_t>(i)];
-        const int32_t level = on[static_cast<std::size_t>(i)];
-        const audio::SoundBuffer b = st.builtinBuffer(engine(i + 5));
-        if (aboveIdle)
-            driveLoop(lib, b, level, -3500, total(t, band.rateOffset), total(level, st.master_vol, band.volumeOffset));
-        else
-            lib.dsSetVolume(b, total(level, band.idleOffset, -(950.0 - rpm), st.master_vol));
-    }
+    const int32_t t = builtinTach(note, rpm);
+    const bool aboveIdle = p.rpm > note.idleRpm;
+    const auto& off = note.off.crossovers;
+    const auto& on = note.on.crossovers;
+    driveBuiltinGroup(lib, st, note, note.off, offThrottleLevels(rpm, p.throttle, off[0], off[1], off[2]), t, rpm,
+                      aboveIdle);
+    driveBuiltinGroup(lib, st, note, note.on, onThrottleLevels(rpm, p.throttle, on[0], on[1], on[2]), t, rpm,
+                      aboveIdle);
 }
 
 void fzrDrivetrain(audio::SoundLibrary& lib, const EngineState& st, const OutGaugePacket& p) {

@@ -1,17 +1,24 @@
-#include <algorithm>
-
-#include "core/number.h"
 #include "engine/builtin_sets.h"
 #include "engine/engine.h"
-#include "engine/mixing.h"
+#include "engine/layer_buffers.h"
 #include "soundset/slots.h"
 #include "soundset/sound_set_record.h"
 
 namespace ronka::engine {
 
 namespace {
+
 namespace slot = soundset::slot;
 using soundset::kSlots;
+
+template <soundset::LayerSounds kind>
+constexpr soundset::SlotList slotsOfLayers() {
+    return soundset::slotsWhere([](const soundset::SlotInfo& s) { return soundset::layerSounds(s.layer) == kind; });
+}
+// The slots of the engine and drivetrain, and of the effect layers, in table order.
+constexpr soundset::SlotList kBandSlots = slotsOfLayers<soundset::LayerSounds::Bands>();
+constexpr soundset::SlotList kEffectSlots = slotsOfLayers<soundset::LayerSounds::Effects>();
+
 }  // namespace
 
 void Engine::carChange(const telemetry::OutGaugePacket& p) {
@@ -35,9 +42,9 @@ void Engine::carChange(const telemetry::OutGaugePacket& p) {
     for (int k = 0; k < kLayers; ++k) {
         const auto layer = static_cast<std::size_t>(k);
         st_.layer_on[layer] = st_.layer_table[layer][mode][car];
-        view.setMutePicture(k, mutePicture(k, st_.layerOn(k)));
+        view.setMuteSwitch(k, st_.layerOn(k));
     }
-    view.setModePicture(st_.mode() == 1 ? kModePictureUser : kModePictureBuiltin);
+    view.setMode(st_.mode() == 1);
 
     if (st_.mode() == 0)
         switchToBuiltinSet(p.car);
@@ -57,23 +64,15 @@ void Engine::startUserLoops() {
         sv_.sound.dsSetVolume(st_.slot(index), kSilent);
         sv_.sound.dsPlayLooping(st_.slot(index));
     };
-    if (st_.layerOn(soundset::kLayerEngine))
-        for (int i : {slot::off_verylow, slot::off_low, slot::off_mid, slot::off_high, slot::on_verylow, slot::on_low,
-                      slot::on_mid, slot::on_high})
-            start(i);
-    if (st_.layerOn(soundset::kLayerDrivetrain))
-        for (int i : {slot::dt_off_low, slot::dt_off_high, slot::dt_on_low, slot::dt_on_high}) start(i);
-    if (st_.layerOn(soundset::kLayerRoadNoise)) start(slot::road_noise);
+    for (int k : {soundset::kLayerEngine, soundset::kLayerDrivetrain, soundset::kLayerRoadNoise})
+        if (st_.layerOn(k))
+            for (int i : soundset::layerSlots(k)) start(i);
 }
 
 void Engine::applyFuelTimerInterval() {
     // A period of zero or less cannot be set on a timer; the last one stays.
-    // The set keeps its number (a new set holds 5 ms), but the warning never
-    // repeats faster than the editor's lowest interval: every 5 ms it would
-    // be a buzz, not a warning.
     const int32_t ms = st_.record.fuel_interval();
-    const auto fastest = static_cast<int32_t>(soundset::fieldInfo(soundset::pos::fuel_interval).min);
-    if (ms > 0) sv_.fuelTimer.setInterval(std::max(ms, fastest));
+    if (ms > 0) sv_.fuelTimer.setInterval(soundset::fuelRepeatInterval(ms));
 }
 
 void Engine::loadUserSet() {
@@ -108,7 +107,6 @@ void Engine::loadUserSet() {
         rec.set(soundset::pos::turbo_vol, static_cast<double>(rec.turbo_vol()) + 500.0);
     d.valve_trigger = valveTrigger(rec.valve_spring(1), st_.cur_car);
     d.brakes_base_freq = baseFreq(rec.brakes_freq());
-    if (rec.fuel_interval() == 0) rec.set(soundset::pos::fuel_interval, 5000);
     applyFuelTimerInterval();
     d.fuel_threshold = fuelThreshold(rec.fuel_limit());
     view.setStatusText(kTextUsersMix);
@@ -156,13 +154,7 @@ void Engine::switchToBuiltinSet(int32_t car) {
         stopBuiltinBuffers(lib, st_);
 }
 
-void Engine::volumeStep() {
-    const int32_t knob =
-        st_.vol_knob[static_cast<std::size_t>(st_.car())][static_cast<std::size_t>(st_.mode())];
-    st_.master_vol = masterVolForKnob(knob);
-    st_.vol_drag_base = total(knob, -12);
-    sv_.view.setKnob(knobPicture(knob), std::to_string(knob));
-}
+void Engine::volumeStep() { applyKnob(st_, sv_.view, st_.cur_car); }
 
 void Engine::carChangeMuteStop() {
     audio::SoundLibrary& lib = sv_.sound;
@@ -170,12 +162,10 @@ void Engine::carChangeMuteStop() {
         lib.dsSetVolume(b, kSilent);
         lib.dsStop(b);
     };
-    for (int n = 1; n <= 8; ++n) silenceAndStop(st_.builtinBuffer(bi::engine(n)));
-    for (int n = 1; n <= 4; ++n) silenceAndStop(st_.builtinBuffer(bi::dt(n)));
-    for (int i : {slot::off_verylow, slot::off_low, slot::off_mid, slot::off_high, slot::on_verylow, slot::on_low,
-                  slot::on_mid, slot::on_high, slot::dt_off_low, slot::dt_off_high, slot::dt_on_low, slot::dt_on_high})
-        silenceAndStop(st_.slot(i));
-    for (int i : {slot::valve, slot::turbo, slot::brakes, slot::road_noise, slot::fuel}) lib.dsStop(st_.slot(i));
+    // The band loops of both kinds of set, then whatever the effects play.
+    for (int b : builtinBandLoops()) silenceAndStop(st_.builtinBuffer(b));
+    for (int i : kBandSlots) silenceAndStop(st_.slot(i));
+    for (int i : kEffectSlots) lib.dsStop(st_.slot(i));
 }
 
 }  // namespace ronka::engine

@@ -6,8 +6,6 @@ namespace ronka::engine {
 
 namespace {
 
-namespace slot = soundset::slot;
-
 // One throttle group: its buffers in band order and where its offsets sit
 // in the set (band_vol / band_freq index of the very low band).
 struct Group {
@@ -16,8 +14,16 @@ struct Group {
     int32_t threshold;
 };
 
-constexpr Group kOffGroup{{slot::off_verylow, slot::off_low, slot::off_mid, slot::off_high}, 5, -3000};
-constexpr Group kOnGroup{{slot::on_verylow, slot::on_low, slot::on_mid, slot::on_high}, 1, -3500};
+// Band k of the set (band_vol k, band_freq k) plays the slot whose code is k.
+constexpr Group group(int firstSetIndex, int32_t threshold) {
+    Group g{{}, firstSetIndex, threshold};
+    for (int b = 0; b < 4; ++b) g.slots[static_cast<std::size_t>(b)] = soundset::slotIndexByCode(firstSetIndex + b);
+    return g;
+}
+
+constexpr Group kOffGroup = group(5, -3000);
+constexpr Group kOnGroup = group(1, -3500);
+static_assert(kOffGroup.slots[0] == soundset::slot::off_verylow && kOnGroup.slots[3] == soundset::slot::on_high);
 
 void driveGroup(audio::SoundLibrary& lib, const EngineState& st, const Group& g,
                 const std::array<int32_t, 4>& levels, int32_t pitch, float rpm) {

@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "audio/sound_library.h"
+#include "engine/status_view.h"
+#include "engine/volume_knob.h"
 #include "soundset/slots.h"
 #include "soundset/sound_set_record.h"
 
@@ -92,8 +94,8 @@ struct EngineState {
     int32_t selected_car = 0;  // car index of the editor
     int32_t last_gear = 0;
     std::array<int32_t, kLayers> layer_on{};
-    int32_t master_vol = -1200;
-    int32_t vol_drag_base = -2;
+    int32_t master_vol = masterVolForKnob(kKnobReset);
+    int32_t vol_drag_base = knobDragBase(kKnobReset);
     uint32_t watchdog_time = 0;  // time stamp of the last handled datagram
 
     int32_t prev_throttle = 0;  // previous throttle, rounded: 0 or 1
@@ -110,32 +112,29 @@ struct EngineState {
 
     int mode() const { return user_mode != 0 ? 1 : 0; }
     // cur_car as a table index (0 when it holds anything else).
-    int car() const { return cur_car >= 0 && cur_car < kCarSlots ? cur_car : 0; }
+    int car() const { return carIndex(cur_car); }
+    static int carIndex(int32_t car) { return car >= 0 && car < kCarSlots ? car : 0; }
+    // The knob of a car in the current mode.
+    int32_t& knob(int32_t car) {
+        return vol_knob[static_cast<std::size_t>(carIndex(car))][static_cast<std::size_t>(mode())];
+    }
     bool layerOn(int k) const { return layer_on[static_cast<std::size_t>(k)] != 0; }
     audio::SoundBuffer slot(int index) const { return slots[static_cast<std::size_t>(index)]; }
     audio::SoundBuffer builtinBuffer(int index) const { return builtin[static_cast<std::size_t>(index)]; }
 };
 
-// The master level of a knob position: one decibel per step around -12 dB
-// at the middle, and true silence at the bottom.
-constexpr int32_t masterVolForKnob(int32_t knob) {
-    if (knob == 0) return -100000;
-    const int64_t v = static_cast<int64_t>(knob) * 100 - 2200;
-    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
-}
-
 // Start-up, once the settings are read: the stored mode (any non-zero value
-// is the user sets), no car yet, so the knob of car 0 set to 10 and car 0's
-// layer switches in that mode, and a set loaded by the first datagram.
-inline void startUpState(EngineState& st, int32_t storedMode) {
-    st.user_mode = storedMode != 0 ? 1 : 0;
-    st.vol_knob[0][0] = 10;
-    st.master_vol = masterVolForKnob(10);
-    st.vol_drag_base = 10 - 12;
-    st.last_car_code = kCarCodeNone;
-    for (std::size_t k = 0; k < static_cast<std::size_t>(kLayers); ++k)
-        st.layer_on[k] = st.layer_table[k][static_cast<std::size_t>(st.mode())][static_cast<std::size_t>(st.car())];
-}
+// is the user sets), no car yet, so the knob of car 0 in built-in mode put
+// to the middle and applied, car 0's layer switches in the mode, and a set
+// loaded by the first datagram. The window shows the knob, the mode and the
+// switches.
+void startUp(EngineState& st, StatusView& view, int32_t storedMode);
+
+// The knob of a car (index 0..19; anything else counts as 0) in the current
+// mode applied: the master level and the drag base follow it, and the
+// window shows it. The car change applies the datagrams' car, the car
+// selection and the editor the car they choose.
+void applyKnob(EngineState& st, StatusView& view, int32_t car);
 
 // The derived values, one rule each, for the engine's load and the editor.
 int32_t dtSplitMs(int32_t dtSplitSpeedKmh);

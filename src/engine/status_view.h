@@ -1,8 +1,10 @@
 #pragma once
 // What the engine shows in the main window: the car name and state texts,
 // the mute panel, the mode button, the volume knob and the caution notice of
-// a test run with the wrong car. The main window implements it and paints.
+// a test run with the wrong car. The main window implements it and chooses
+// the pictures.
 
+#include <cstdint>
 #include <string>
 
 namespace ronka::engine {
@@ -12,10 +14,10 @@ public:
     virtual ~StatusView() = default;
     virtual void setCarName(const std::string& text) = 0;       // Label2
     virtual void setStatusText(const std::string& text) = 0;    // Label3
-    virtual void setMutePicture(int layer, int picture) = 0;    // Image_mute(layer)
+    virtual void setMuteSwitch(int layer, bool on) = 0;         // Image_mute(layer): on or off
     virtual void setMuteVisible(int layer, bool visible) = 0;
-    virtual void setModePicture(int picture) = 0;               // Image_USER
-    virtual void setKnob(int picture, const std::string& text) = 0;  // VolPic and vol_no
+    virtual void setMode(bool userSets) = 0;                    // Image_USER and its lamp
+    virtual void setKnob(int32_t knob) = 0;                     // VolPic and vol_no
     // Shows the caution notice with this text modally and returns when the
     // user has closed it (events keep being delivered meanwhile).
     virtual void showCaution(const std::string& text) = 0;
@@ -26,21 +28,12 @@ class NullStatusView final : public StatusView {
 public:
     void setCarName(const std::string&) override {}
     void setStatusText(const std::string&) override {}
-    void setMutePicture(int, int) override {}
+    void setMuteSwitch(int, bool) override {}
     void setMuteVisible(int, bool) override {}
-    void setModePicture(int) override {}
-    void setKnob(int, const std::string&) override {}
+    void setMode(bool) override {}
+    void setKnob(int32_t) override {}
     void showCaution(const std::string&) override {}
 };
-
-// Picture numbers of the main window's controls.
-constexpr int mutePicture(int layer, bool on) { return (on ? 159 : 160) + 2 * layer; }
-inline constexpr int kModePictureUser = 175;
-inline constexpr int kModePictureBuiltin = 176;
-constexpr int knobPicture(int knob) {
-    const long long v = 100LL + knob;
-    return v > 2147483647LL ? 2147483647 : static_cast<int>(v);
-}
 
 // The texts of the state label and the name label's empty form.
 inline constexpr const char* kNoCarName = "    - - - - - - - - - - -   ";

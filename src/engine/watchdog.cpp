@@ -1,4 +1,5 @@
 #include "engine/engine.h"
+#include "engine/layer_buffers.h"
 
 namespace ronka::engine {
 
@@ -17,12 +18,9 @@ void Engine::onWatchdogTick() {
     // valve and the fuel warning's buffer are left to end by themselves.
     audio::SoundLibrary& lib = sv_.sound;
     audio::Batch batch(lib);
-    for (int n = 1; n <= 8; ++n) lib.dsSetVolume(st_.builtinBuffer(bi::engine(n)), kSilent);
-    for (int n = 1; n <= 4; ++n) lib.dsSetVolume(st_.builtinBuffer(bi::dt(n)), kSilent);
-    for (int i : {slot::off_verylow, slot::off_low, slot::off_mid, slot::off_high, slot::on_verylow, slot::on_low,
-                  slot::on_mid, slot::on_high, slot::dt_off_low, slot::dt_off_high, slot::dt_on_low, slot::dt_on_high,
-                  slot::turbo, slot::brakes, slot::road_noise})
-        lib.dsSetVolume(st_.slot(i), kSilent);
+    // The built-in brake and road-noise loops are left alone.
+    for (int b : builtinBandLoops()) lib.dsSetVolume(st_.builtinBuffer(b), kSilent);
+    for (int i : soundset::loopSlots()) lib.dsSetVolume(st_.slot(i), kSilent);
     // The dash-light loops too: a pit limiter or traction control held at
     // full level while the simulator is paused would never end.
     lib.dsSetVolume(st_.system.revlimiter, kSilent);

@@ -15,16 +15,12 @@
 #include <numbers>
 #include <utility>
 
-#include "ui/main/main_layout.h"
-
-#ifndef RONKA_VERSION_TEXT
-#define RONKA_VERSION_TEXT "0.0.0"
-#endif
+#include "core/command_line.h"
+#include "resources/main_layout.h"
+#include "soundset/layers.h"
 
 namespace ronka::res {
 namespace {
-
-using ui::MainControl;
 
 // ---------------------------------------------------------------------------
 // Palette: dark machined metal and carbon, amber for levels and text on the
@@ -46,12 +42,12 @@ QColor alpha(QColor c, int a) {
 }
 
 constexpr QSize pixelSize(MainControl c) {
-    const ui::TwipRect r = ui::mainPlace(c);
-    return {r.width / ui::kTwipsPerPixel, r.height / ui::kTwipsPerPixel};
+    const TwipRect r = mainPlace(c);
+    return {r.width / kTwipsPerPixel, r.height / kTwipsPerPixel};
 }
 
-QRectF pixelRect(const ui::TwipRect& r) {
-    constexpr qreal k = ui::kTwipsPerPixel;
+QRectF pixelRect(const TwipRect& r) {
+    constexpr qreal k = kTwipsPerPixel;
     return {r.left / k, r.top / k, r.width / k, r.height / k};
 }
 
@@ -321,8 +317,8 @@ qreal knobAngle(qreal level) { return kKnobStart - level * kKnobSweep / (kKnobFr
 
 // Knob readout well position inside the knob picture.
 QRectF knobReadoutRect() {
-    const ui::TwipRect k = ui::mainPlace(MainControl::VolPic);
-    const ui::TwipRect n = ui::mainPlace(MainControl::vol_no);
+    const TwipRect k = mainPlace(MainControl::VolPic);
+    const TwipRect n = mainPlace(MainControl::vol_no);
     return pixelRect({n.left - k.left, n.top - k.top, n.width, n.height});
 }
 
@@ -600,11 +596,8 @@ void drawModeButton(QPainter& p, bool user) {
 // ---------------------------------------------------------------------------
 // Mute switches
 
-const char* const kLayerNames[8] = {"Engine", "Drive Train", "Shift",        "Back Fire",
-                                    "Turbo",  "Fuel Warning", "Brakes", "Road Noise"};
-
 void drawMuteSwitch(QPainter& p, int layer, bool on) {
-    const QSize s(ui::kMuteWidthPx, ui::kMuteHeightPx);
+    const QSize s(kMuteWidthPx, kMuteHeightPx);
     const QRectF r(0, 0, s.width(), s.height());
     keyCap(p, r, 5, false);
     if (!on) {
@@ -615,7 +608,7 @@ void drawMuteSwitch(QPainter& p, int layer, bool on) {
     }
     ledBar(p, QRectF(s.width() / 2.0 - 10, 6, 20, 3), kGreen, on);
 
-    const QString name = QString::fromLatin1(kLayerNames[layer]);
+    const QString name = layerCaption(layer);
     const QStringList lines = name.split(QLatin1Char(' '));
     const QRectF area(2, 12, s.width() - 4, s.height() - 15);
     QFont f = uiFont(9, QFont::Bold);
@@ -765,9 +758,9 @@ void drawCreditsThanks(QPainter& p) {
 // Main window face
 
 void drawBackground(QPainter& p, bool expanded) {
-    const int h = (expanded ? ui::kMainExpandedHeight : ui::kMainCollapsedHeight) / ui::kTwipsPerPixel;
-    const int w = ui::kMainWidth / ui::kTwipsPerPixel;
-    const int top = ui::kMainCollapsedHeight / ui::kTwipsPerPixel;
+    const int h = (expanded ? kMainExpandedHeight : kMainCollapsedHeight) / kTwipsPerPixel;
+    const int w = kMainWidth / kTwipsPerPixel;
+    const int top = kMainCollapsedHeight / kTwipsPerPixel;
     const QRectF all(0, 0, w, h);
 
     brushedMetal(p, QRectF(0, 0, w, top), kFaceTop, kFaceBottom, 0x5eed);
@@ -777,7 +770,7 @@ void drawBackground(QPainter& p, bool expanded) {
         // Seam between the two halves.
         p.fillRect(QRectF(0, top - 1, w, 1), QColor(0, 0, 0, 200));
         p.fillRect(QRectF(0, top, w, 1), QColor(255, 255, 255, 22));
-        const QRectF tray = pixelRect(ui::kMutePanel);
+        const QRectF tray = pixelRect(kMutePanel);
         recess(p, tray, 5);
         QPainterPath clip;
         clip.addRoundedRect(tray.adjusted(1, 1, -1, -1), 4, 4);
@@ -792,7 +785,7 @@ void drawBackground(QPainter& p, bool expanded) {
         // The sockets the switches sit in; an empty one shows where a layer
         // has no sounds in the current set.
         for (int k = 0; k < 8; ++k) {
-            const QRectF well = pixelRect(ui::mutePlace(k));
+            const QRectF well = pixelRect(mutePlace(k));
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(255, 255, 255, 14));
             p.drawRoundedRect(well.adjusted(-0.5, -0.5, 0.5, 0.5), 5.5, 5.5);
@@ -819,10 +812,10 @@ void drawBackground(QPainter& p, bool expanded) {
     Q_UNUSED(all);
 
     // Status display.
-    displayGlass(p, pixelRect(ui::kStatusDisplay), 4);
+    displayGlass(p, pixelRect(kStatusDisplay), 4);
 
     // Brand plate.
-    engravedText(p, pixelRect(ui::kBrandPlate), QStringLiteral("RONKAVOX"), uiFont(8, QFont::Bold, 2.6));
+    engravedText(p, pixelRect(kBrandPlate), QStringLiteral("RONKAVOX"), uiFont(8, QFont::Bold, 2.6));
 }
 
 // ---------------------------------------------------------------------------
@@ -832,8 +825,8 @@ QSize sizeOf(int n) {
     if (n == kLampDark || n == kLampLit) return pixelSize(MainControl::Lump_green);
     if (n == kAdvCollapse || n == kAdvExpand) return pixelSize(MainControl::ADV);
     if (n == kCreditsVersion || n == kCreditsThanks) return pixelSize(MainControl::About_Image1);
-    if (n >= kTabFirst && n <= 158) return kTabSize;
-    if (n >= kMuteFirst && n <= 174) return {ui::kMuteWidthPx, ui::kMuteHeightPx};
+    if (n >= kTabFirst && n <= kTabLast) return kTabSize;
+    if (n >= kMuteFirst && n <= kMuteLast) return {kMuteWidthPx, kMuteHeightPx};
     if (n == kModeUser || n == kModeBuiltIn) return pixelSize(MainControl::Image_USER);
     if (n == kPortPressed || n == kPortReleased) return pixelSize(MainControl::Image_port);
     if (n == kEditPressed || n == kEditReleased) return pixelSize(MainControl::Image_edit);
@@ -847,7 +840,7 @@ void drawNumbered(QPainter& p, int n) {
     case kLampLit: return drawLamp(p, true);
     case kAdvCollapse: return drawAdv(p, true);
     case kAdvExpand: return drawAdv(p, false);
-    case kCreditsVersion: return drawCreditsVersion(p, QStringLiteral(RONKA_VERSION_TEXT));
+    case kCreditsVersion: return drawCreditsVersion(p, QString::fromLatin1(cli::versionText().data(), qsizetype(cli::versionText().size())));
     case kCreditsThanks: return drawCreditsThanks(p);
     case kModeUser: return drawModeButton(p, true);
     case kModeBuiltIn: return drawModeButton(p, false);
@@ -861,8 +854,8 @@ void drawNumbered(QPainter& p, int n) {
                                  n == kEditPressed, kCaption);
     default: break;
     }
-    if (n >= kTabFirst && n <= 158) return drawTab(p, (n - 149) / 2, (n % 2) == 1);
-    if (n >= kMuteFirst && n <= 174) return drawMuteSwitch(p, (n - kMuteFirst) / 2, (n % 2) == 1);
+    if (n >= kTabFirst && n <= kTabLast) return drawTab(p, (n - kTabFirst) / 2 + 1, (n % 2) == 1);
+    if (n >= kMuteFirst && n <= kMuteLast) return drawMuteSwitch(p, (n - kMuteFirst) / 2, (n % 2) == 1);
 }
 
 // Rendered pictures per (key, ratio in thousandths). Emptied when the
@@ -908,9 +901,9 @@ QPixmap creditsPicture(const QString& version, qreal devicePixelRatio) {
 }
 
 QPixmap mainBackground(bool expanded, qreal devicePixelRatio) {
-    const int h = (expanded ? ui::kMainExpandedHeight : ui::kMainCollapsedHeight) / ui::kTwipsPerPixel;
+    const int h = (expanded ? kMainExpandedHeight : kMainCollapsedHeight) / kTwipsPerPixel;
     return cached(expanded ? kKeyBackgroundExpanded : kKeyBackgroundCollapsed, devicePixelRatio,
-                  QSize(ui::kMainWidth / ui::kTwipsPerPixel, h),
+                  QSize(kMainWidth / kTwipsPerPixel, h),
                   [](QPainter& p, int key) { drawBackground(p, key == kKeyBackgroundExpanded); });
 }
 
@@ -946,8 +939,8 @@ void drawMainText(QPainter& painter, const QRectF& rect, MainText which, const Q
 }
 
 QString layerCaption(int layer) {
-    if (layer < 0 || layer > 7) return {};
-    return QString::fromLatin1(kLayerNames[layer]);
+    const std::string_view caption = soundset::layerCaption(layer);
+    return QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()));
 }
 
 QColor faceColour(FaceColour which) {

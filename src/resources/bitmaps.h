@@ -1,16 +1,6 @@
 #pragma once
-// The program's pictures, addressed by the numbers the windows use, drawn
-// with QPainter as vectors so they stay sharp at any display scaling.
-//
-//   100..124  volume knob, 25 frames from minimum (100) to maximum (124)
-//   131, 132  user-mode lamp dark / lit
-//   133, 134  expand button: "collapse" (shown while expanded) / "expand"
-//   148, 149  credits: version and author / thanks
-//   151..158  editor tabs: 149 + 2j tab j active, 150 + 2j inactive (j = 1..4)
-//   159..174  mute switches: 159 + 2k layer k on, 160 + 2k layer k off
-//   175, 176  mode button: user sets / built-in sets
-//   177, 178  port button pressed / released
-//   179, 180  editor button pressed / released
+// The program's pictures, addressed by their numbers (picture_numbers.h),
+// drawn with QPainter as vectors so they stay sharp at any display scaling.
 //
 // Sizes are logical pixels. A picture rendered for a device pixel ratio r has
 // r times as many device pixels and carries r as its own ratio, so painting
@@ -25,30 +15,11 @@
 #include <QSize>
 #include <QString>
 
+#include "resources/picture_numbers.h"
+
 class QPainter;
 
 namespace ronka::res {
-
-inline constexpr int kKnobFirst = 100;
-inline constexpr int kKnobFrames = 25;
-inline constexpr int kLampDark = 131;
-inline constexpr int kLampLit = 132;
-inline constexpr int kAdvCollapse = 133;
-inline constexpr int kAdvExpand = 134;
-inline constexpr int kCreditsVersion = 148;
-inline constexpr int kCreditsThanks = 149;
-inline constexpr int kTabFirst = 151;
-inline constexpr int kMuteFirst = 159;
-inline constexpr int kModeUser = 175;
-inline constexpr int kModeBuiltIn = 176;
-inline constexpr int kPortPressed = 177;
-inline constexpr int kPortReleased = 178;
-inline constexpr int kEditPressed = 179;
-inline constexpr int kEditReleased = 180;
-
-constexpr int knobBitmap(int knob) { return kKnobFirst + knob; }
-constexpr int muteBitmap(int layer, bool on) { return kMuteFirst + 2 * layer + (on ? 0 : 1); }
-constexpr int tabBitmap(int tab, bool active) { return 149 + 2 * tab + (active ? 0 : 1); }
 
 // Logical size of picture `number`; an empty size for numbers that do not exist.
 QSize bitmapSize(int number);

@@ -1,5 +1,6 @@
 #include "soundset/sound_set_record.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -115,6 +116,10 @@ void SoundSetRecord::set(int position, double value) {
                                          : static_cast<double>(toFloat32(value));
 }
 
+int32_t fuelRepeatInterval(int32_t fuelInterval) {
+    return std::max(fuelInterval, static_cast<int32_t>(fieldInfo(pos::fuel_interval).min));
+}
+
 std::string formatSetLine(const SoundSetRecord& rec) {
     std::string line;
     line.reserve(kFieldCount * 7);
@@ -130,7 +135,7 @@ int parseSetText(std::string_view text, SoundSetRecord& rec) {
     const auto items = splitValueItems(text, kFieldCount);
     int position = 1;
     for (const ValueItem& item : items) rec.set(position++, item.value_or(0.0));
-    if (rec.fuel_interval() == 0) rec.set(pos::fuel_interval, 5000);
+    if (rec.fuel_interval() == 0) rec.set(pos::fuel_interval, kFuelIntervalOfZero);
     return static_cast<int>(items.size());
 }
 

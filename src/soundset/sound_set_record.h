@@ -121,13 +121,20 @@ private:
     std::array<double, kFieldCount> v_{};
 };
 
+// The fuel warning's repeat, in milliseconds. A set file holding 0 is read
+// as kFuelIntervalOfZero. Whatever a set holds, the warning never repeats
+// faster than the editor's lowest interval (100 ms): every 5 ms, a new set's
+// number, it would be a buzz, not a warning.
+inline constexpr int32_t kFuelIntervalOfZero = 5000;
+int32_t fuelRepeatInterval(int32_t fuelInterval);
+
 // The set file's one line: 70 values, commas between them, CR LF at the end.
 std::string formatSetLine(const SoundSetRecord& rec);
 
 // Fills rec from the text of a set file: values in field order, separated
 // by commas or line ends; an item that is not a number gives 0; when the
 // text ends early the later fields keep their values. A fuel_interval of 0
-// becomes 5000. Returns how many values were read.
+// becomes kFuelIntervalOfZero. Returns how many values were read.
 int parseSetText(std::string_view text, SoundSetRecord& rec);
 
 // Path of a car's set file under root: root/User Files/XRT/XRT.dat.

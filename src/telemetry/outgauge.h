@@ -44,6 +44,9 @@ inline constexpr uint8_t kFlagSignalRight = 128;
 // are now the Shift and Ctrl keys) and sends two words instead: DashLights
 // (byte 40), the lights the car has, and ShowLights (byte 44), the ones that
 // are on. Older versions send 0 in both.
+inline constexpr uint16_t kFlagWordShiftKey = 1;  // in today's flag word
+inline constexpr uint16_t kFlagWordCtrlKey = 2;
+
 inline constexpr uint32_t kShowShiftLight = 1;
 inline constexpr uint32_t kShowFullBeam = 2;
 inline constexpr uint32_t kShowHandbrake = 4;
@@ -89,19 +92,25 @@ constexpr uint32_t showLightsOf(uint8_t dashFlagsByte) {
 // The dash-light rules of the sounds, on dash_flags. They compare the whole
 // byte, so another light that is on can keep a sound from playing.
 
+inline constexpr uint8_t kFlagSignals = kFlagSignalLeft | kFlagSignalRight;
+
 // Pit limiter of the user sets and FZR: the limiter, with or without the
 // turn signals, and no other light (8, 72, 136, 200).
-constexpr bool pitLimiterWithSignalsOnly(uint8_t f) {
-    return (f & ~(kFlagSignalLeft | kFlagSignalRight)) == kFlagPitLimiter;
-}
+constexpr bool pitLimiterWithSignalsOnly(uint8_t f) { return (f & ~kFlagSignals) == kFlagPitLimiter; }
 // Pit limiter of the BF1 set: the limiter and no other light.
 constexpr bool pitLimiterAlone(uint8_t f) { return f == kFlagPitLimiter; }
 // Traction control: lit, with neither the headlights nor a turn signal
 // (16..31).
-constexpr bool tractionControlShown(uint8_t f) { return (f & 0xF0) == kFlagTractionControl; }
+constexpr bool tractionControlShown(uint8_t f) {
+    return (f & (kFlagTractionControl | kFlagHeadlights | kFlagSignals)) == kFlagTractionControl;
+}
 // Turn-signal click: a signal lit (64..207), except both signals together
 // with traction control or the headlights.
-constexpr bool turnSignalShown(uint8_t f) { return f >= kFlagSignalLeft && f <= 207; }
+constexpr bool turnSignalShown(uint8_t f) {
+    const bool bothWithTcOrLights =
+        (f & kFlagSignals) == kFlagSignals && (f & (kFlagTractionControl | kFlagHeadlights)) != 0;
+    return (f & kFlagSignals) != 0 && !bothWithTcOrLights;
+}
 
 // The simulator sends 92 bytes, or 96 with an identifier; at most 96 are
 // read. Every field read lies in the first 56 bytes.

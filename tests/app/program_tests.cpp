@@ -46,12 +46,13 @@ struct RecordingView final : engine::StatusView {
         status = t;
         statusLog.push_back(t);
     }
-    void setMutePicture(int layer, int picture) override { mute[static_cast<std::size_t>(layer)] = picture; }
+    // The pictures the window would show for what the program says.
+    void setMuteSwitch(int layer, bool on) override { mute[static_cast<std::size_t>(layer)] = res::muteBitmap(layer, on); }
     void setMuteVisible(int, bool) override {}
-    void setModePicture(int picture) override { mode = picture; }
-    void setKnob(int picture, const std::string& text) override {
-        knobPicture = picture;
-        knobText = text;
+    void setMode(bool userSets) override { mode = res::modeBitmap(userSets); }
+    void setKnob(int32_t knob) override {
+        knobPicture = engine::knobPicture(knob);
+        knobText = engine::knobCaption(knob);
     }
     void showCaution(const std::string& t) override {
         ++cautionsOpen;
@@ -107,7 +108,7 @@ TEST_F(ProgramTest, AFirstStartWritesTheDefaultsAndRunsOnThem) {
     // No car yet: car 0's switches, which the file never holds, show off
     // until the first datagram brings a car.
     for (int k = 0; k < 8; ++k) EXPECT_EQ(view.mute[static_cast<std::size_t>(k)], 160 + 2 * k) << k;
-    EXPECT_EQ(view.mode, engine::kModePictureBuiltin);
+    EXPECT_EQ(view.mode, res::kModeBuiltIn);
     EXPECT_EQ(view.knobPicture, 110);
     EXPECT_EQ(s.car_code[7], "XRT");
     EXPECT_TRUE(messages.warnings.empty());

@@ -141,10 +141,11 @@ TEST(DemoDrives, LightsComeInTheWordsOfTheirSimulatorVersion) {
             }
             ASSERT_NE(f.dashlights, 0u) << "at " << r.tMs << " ms";
             ASSERT_EQ(f.showlights & ~f.dashlights, 0u) << "at " << r.tMs << " ms";  // only lights the car has
-            ASSERT_EQ(f.flags & ~3u, 0u) << "at " << r.tMs << " ms";                 // Shift and Ctrl only
+            constexpr unsigned kKeys = kFlagWordShiftKey | kFlagWordCtrlKey;
+            ASSERT_EQ(f.flags & ~kKeys, 0u) << "at " << r.tMs << " ms";  // Shift and Ctrl only
             keyRows += f.flags != 0;
-            limiterWithKeys += f.flags == 3 && lightsOf(f) == 8;
-            shiftLight += (lightsOf(f) & 1) != 0;
+            limiterWithKeys += f.flags == kKeys && pitLimiterAlone(static_cast<uint8_t>(lightsOf(f)));
+            shiftLight += (lightsOf(f) & kFlagShiftLight) != 0;
         }
         if (c.todaysWords) {
             EXPECT_GE(limiterWithKeys, 300u);
@@ -312,17 +313,18 @@ TEST(DemoDrives, DriverDoesEverythingTheSoundsReactTo) {
             maxBoost = std::max(maxBoost, f.turbo);
             minBoost = std::min(minBoost, f.turbo);
             const int lights = lightsOf(f);
-            const int sig = lights & 192, prevSig = lightsOf(p) & 192;
+            const int sig = lights & kFlagSignals, prevSig = lightsOf(p) & kFlagSignals;
             if (sig) signals.insert(sig);
             if (sig && !prevSig) ++signalEdges;
-            if (lights & 8) {
+            if (lights & kFlagPitLimiter) {
                 ++limiterRows;
-                EXPECT_EQ(lights, 8) << "at " << rows[i].tMs << " ms";  // the limiter alone lights
+                EXPECT_TRUE(pitLimiterAlone(static_cast<uint8_t>(lights)))  // the limiter alone lights
+                    << "at " << rows[i].tMs << " ms";
                 EXPECT_GE(f.speed * 3.6f, 73.0f) << "at " << rows[i].tMs << " ms";
                 EXPECT_LE(f.speed * 3.6f, 80.0f) << "at " << rows[i].tMs << " ms";
                 EXPECT_GT(f.throttle, 0.25f) << "at " << rows[i].tMs << " ms";
             }
-            tc = tc || (lights & 16);
+            tc = tc || (lights & kFlagTractionControl);
         }
         EXPECT_GE(liftOffs, 2);
         EXPECT_GE(brakingDownshifts, 2);

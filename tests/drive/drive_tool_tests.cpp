@@ -158,6 +158,12 @@ TEST(DriveArgs, ReplayDefaultsAndOptions) {
 
     EXPECT_TRUE(parseReplayArgs(words({"--help"})).help);
     EXPECT_TRUE(parseRecordArgs(words({"x.csv", "-h"})).help);
+    EXPECT_TRUE(parseReplayArgs(words({"--bogus", "--version"})).version);
+    const auto afterDashes = parseRecordArgs(words({"--", "--help"}));
+    ASSERT_TRUE(afterDashes.args) << afterDashes.error;
+    EXPECT_EQ(afterDashes.args->out, "--help");
+    EXPECT_TRUE(parseRecordArgs(words({"--bogus", "x.csv"})).unknownOption);
+    EXPECT_FALSE(parseRecordArgs(words({"--port", "0", "x.csv"})).unknownOption);
 
     const auto rec = parseRecordArgs(words({"--seconds", "1.5", "out.csv", "--port", "1"}));
     ASSERT_TRUE(rec.args) << rec.error;

@@ -65,12 +65,13 @@ class RecordingView final : public StatusView {
 public:
     void setCarName(const std::string& t) override { carName = t; log.push_back("name:" + t); }
     void setStatusText(const std::string& t) override { status = t; log.push_back("status:" + t); }
-    void setMutePicture(int k, int pic) override { mutePicture.at(static_cast<std::size_t>(k)) = pic; }
+    // The pictures the window would show for what the engine says.
+    void setMuteSwitch(int k, bool on) override { mutePicture.at(static_cast<std::size_t>(k)) = res::muteBitmap(k, on); }
     void setMuteVisible(int k, bool v) override { muteVisible.at(static_cast<std::size_t>(k)) = v; }
-    void setModePicture(int pic) override { modePicture = pic; }
-    void setKnob(int pic, const std::string& text) override {
-        knobPicture = pic;
-        knobText = text;
+    void setMode(bool userSets) override { modePicture = res::modeBitmap(userSets); }
+    void setKnob(int32_t knob) override {
+        knobPicture = engine::knobPicture(knob);
+        knobText = knobCaption(knob);
     }
     void showCaution(const std::string& text) override {
         cautions.push_back(text);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "resources/bitmaps.h"
-#include "ui/main/main_layout.h"
+#include "resources/main_layout.h"
 
 using namespace ronka;
 
@@ -30,19 +30,19 @@ std::vector<int> allNumbers() {
 }
 
 QSize expectedSize(int n) {
-    auto size = [](ui::MainControl c) {
-        const ui::TwipRect r = ui::mainPlace(c);
-        return QSize(r.width / ui::kTwipsPerPixel, r.height / ui::kTwipsPerPixel);
+    auto size = [](res::MainControl c) {
+        const res::TwipRect r = res::mainPlace(c);
+        return QSize(r.width / res::kTwipsPerPixel, r.height / res::kTwipsPerPixel);
     };
-    if (n <= 124) return size(ui::MainControl::VolPic);
-    if (n <= 132) return size(ui::MainControl::Lump_green);
-    if (n <= 134) return size(ui::MainControl::ADV);
-    if (n <= 149) return size(ui::MainControl::About_Image1);
+    if (n <= 124) return size(res::MainControl::VolPic);
+    if (n <= 132) return size(res::MainControl::Lump_green);
+    if (n <= 134) return size(res::MainControl::ADV);
+    if (n <= 149) return size(res::MainControl::About_Image1);
     if (n <= 158) return res::bitmapSize(151);  // all tabs alike
-    if (n <= 174) return size(ui::MainControl::Image_mute);
-    if (n <= 176) return size(ui::MainControl::Image_USER);
-    if (n <= 178) return size(ui::MainControl::Image_port);
-    return size(ui::MainControl::Image_edit);
+    if (n <= 174) return size(res::MainControl::Image_mute);
+    if (n <= 176) return size(res::MainControl::Image_USER);
+    if (n <= 178) return size(res::MainControl::Image_port);
+    return size(res::MainControl::Image_edit);
 }
 
 }  // namespace
@@ -107,19 +107,19 @@ TEST_F(Resources, WindowFaceMatchesTheLayout) {
 }
 
 TEST(MainLayout, ControlsFitTheWindowAndTheMuteSwitchesSitInTheLowerPart) {
-    EXPECT_EQ(ui::kMainWidth / ui::kTwipsPerPixel, 202);
+    EXPECT_EQ(res::kMainWidth / res::kTwipsPerPixel, 202);
     for (int k = 0; k < 8; ++k) {
-        const ui::TwipRect r = ui::mainPlace(ui::MainControl::Image_mute, k);
-        EXPECT_GE(r.top, ui::kMainCollapsedHeight);
-        EXPECT_LE(r.bottom(), ui::kMainExpandedHeight);
+        const res::TwipRect r = res::mainPlace(res::MainControl::Image_mute, k);
+        EXPECT_GE(r.top, res::kMainCollapsedHeight);
+        EXPECT_LE(r.bottom(), res::kMainExpandedHeight);
         for (int j = k + 1; j < 8; ++j) {
-            const ui::TwipRect o = ui::mainPlace(ui::MainControl::Image_mute, j);
+            const res::TwipRect o = res::mainPlace(res::MainControl::Image_mute, j);
             const bool overlap = r.left < o.right() && o.left < r.right() && r.top < o.bottom() && o.top < r.bottom();
             EXPECT_FALSE(overlap) << k << " " << j;
         }
     }
-    EXPECT_TRUE(ui::mainPlace(ui::MainControl::Image_mute, 8).empty());
-    EXPECT_TRUE(ui::mainPlace(ui::MainControl::VolPic).contains(50 * 15, 80 * 15));
+    EXPECT_TRUE(res::mainPlace(res::MainControl::Image_mute, 8).empty());
+    EXPECT_TRUE(res::mainPlace(res::MainControl::VolPic).contains(50 * 15, 80 * 15));
 }
 
 // At 200% every picture is drawn anew, not blown up: brought back down to

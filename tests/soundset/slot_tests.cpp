@@ -58,6 +58,39 @@ TEST(SlotTable, EverySlotHasItsCodeSuffixNameAndLayer) {
     EXPECT_EQ(slotIndexByCode(99), -1);
 }
 
+// The layers: their captions, the slots each one groups (in load order), and
+// which slots loop, as the mute panel and the watchdog act on them.
+TEST(LayerTable, CaptionsAndSlotsOfEachLayer) {
+    struct Row {
+        const char* caption;
+        std::vector<int> slots;
+    };
+    const Row rows[] = {
+        {"Engine", {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"Drive Train", {10, 11, 12, 13}},
+        {"Shift", {14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27}},
+        {"Back Fire", {8, 9}},
+        {"Turbo", {28, 29}},
+        {"Fuel Warning", {32}},
+        {"Brakes", {30}},
+        {"Road Noise", {31}},
+    };
+    ASSERT_EQ(std::size(rows), static_cast<std::size_t>(kLayerCount));
+    for (int k = 0; k < kLayerCount; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(layerCaption(k), rows[k].caption);
+        const SlotList& list = layerSlots(k);
+        EXPECT_EQ(std::vector<int>(list.begin(), list.end()), rows[k].slots);
+    }
+    for (int k : {-1, kLayerCount, 1000}) {
+        EXPECT_EQ(layerSlots(k).size(), 0) << k;
+        EXPECT_EQ(layerCaption(k), "") << k;
+    }
+    const SlotList& loops = loopSlots();
+    EXPECT_EQ(std::vector<int>(loops.begin(), loops.end()),
+              (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 29, 30, 31}));
+}
+
 TEST(SlotTable, EverySlotHasItsEditorButtonTabBufferAndFields) {
     namespace p = pos;
     struct Row { const char* button; int index; int tab; const char* buffer; std::array<int, 3> fields; };

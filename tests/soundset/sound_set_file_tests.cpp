@@ -183,6 +183,15 @@ TEST(SoundSetFile, ReadingRules) {
     }
 }
 
+// The fuel warning never repeats faster than the editor's lowest interval,
+// whatever a set holds (a new set holds 5 ms).
+TEST(SoundSetFile, FuelWarningRepeatsNoFasterThanATenthOfASecond) {
+    const std::pair<int32_t, int32_t> cases[] = {{5, 100},       {99, 100},       {100, 100},  {101, 101},
+                                                 {3000, 3000},   {-7, 100},       {0, 100},
+                                                 {INT32_MAX, INT32_MAX}, {INT32_MIN, 100}};
+    for (const auto& [held, interval] : cases) EXPECT_EQ(fuelRepeatInterval(held), interval) << held;
+}
+
 TEST(SoundSetFile, ReservedAndOutOfRangeValuesSurviveASave) {
     SetDir dir;
     std::string text = kDefaultLine;

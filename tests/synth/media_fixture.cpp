@@ -1,7 +1,7 @@
 #include "media_fixture.h"
 
 #include "engine/builtin_sets.h"
-#include "engine/engine_state.h"
+#include "engine/layer_buffers.h"
 #include "soundset/slots.h"
 
 namespace ronka::test {
@@ -14,16 +14,12 @@ const std::filesystem::path& mediaRoot() {
 namespace {
 
 bool builtinLoops(int buffer) {
-    namespace bi = engine::bi;
-    return (buffer >= bi::engine(1) && buffer <= bi::engine(8)) || (buffer >= bi::dt(1) && buffer <= bi::dt(4)) ||
-           buffer == bi::brakes || buffer == bi::road_noise || buffer == engine::kTcBuffer;
+    for (const engine::BuiltinLoop& loop : engine::kBuiltinLoops)
+        if (loop.buffer == buffer) return true;
+    return buffer == engine::kTcBuffer;
 }
 
-bool slotLoops(int index) {
-    namespace slot = soundset::slot;
-    return index <= slot::on_high || (index >= slot::dt_off_low && index <= slot::dt_on_high) || index == slot::turbo ||
-           index == slot::brakes || index == slot::road_noise;
-}
+bool slotLoops(int index) { return soundset::kSlots[static_cast<std::size_t>(index)].play == soundset::SlotPlay::Loop; }
 
 }  // namespace
 

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "audio_measure.h"
+#include "engine/builtin_sets.h"
 #include "media_fixture.h"
 #include "soundset/slots.h"
 #include "soundset/sound_set_record.h"
@@ -107,33 +109,32 @@ BandGroup group(std::string name, std::vector<Band> bands, std::vector<double> c
     return {std::move(name), std::move(bands), std::move(crossovers)};
 }
 
-// The built-in mixers: BF1 plays its bands at T = 2 rpm + 17500 with band
-// offsets, FZR at T = 4.8 rpm - 1600.
+// The built-in mixers' bands as the engine plays them (its tables): band i
+// at rateScale x T + rateOffset with T = tachPerRpm x rpm + tachOffset, and
+// the band's fixed volume offset.
+std::vector<BandGroup> builtinGroups(const char* name, const engine::BuiltinEngineNote& note,
+                                     std::span<const engine::BuiltinFile> files, int cylinders) {
+    std::vector<BandGroup> groups;
+    for (const bool on : {false, true}) {
+        const engine::BuiltinBandGroup& g = on ? note.on : note.off;
+        std::vector<Band> bands;
+        std::vector<double> crossovers;
+        for (int i = 0; i < g.bandCount; ++i) {
+            const engine::BuiltinBand& b = g.bands[static_cast<std::size_t>(i)];
+            bands.push_back({std::string(engine::builtinFile(files, b.buffer)), cylinders,
+                             b.rateScale * note.tachPerRpm, b.rateScale * note.tachOffset + b.rateOffset, on,
+                             b.volumeOffset / 100.0});
+            if (i > 0) crossovers.push_back(g.crossovers[static_cast<std::size_t>(i - 1)]);
+        }
+        groups.push_back(group(std::string(name) + (on ? " on" : " off"), std::move(bands), std::move(crossovers)));
+    }
+    return groups;
+}
+
 std::vector<BandGroup> builtinGroups() {
-    const double t = 17500, f = -1600;
-    return {
-        group("BF1 off",
-              {{"Sounds/BF1/BF1_OFF_LOW.wav", 8, 2, t - 5000, false, 3},
-               {"Sounds/BF1/BF1_OFF_MID.wav", 8, 3, 1.5 * t - 10000, false, 5},
-               {"Sounds/BF1/BF1_OFF_HIGH.wav", 8, 2, t, false, 5},
-               {"Sounds/BF1/BF1_OFF_MAX.wav", 8, 2, t - 10000, false, 5}},
-              {6000, 10000, 14000}),
-        group("BF1 on",
-              {{"Sounds/BF1/BF1_ON_HIGH.wav", 8, 2, t, true}, {"Sounds/BF1/BF1_ON_MAX.wav", 8, 2, t - 10000, true}},
-              {10000}),
-        group("FZR off",
-              {{"Sounds/FZR/FZR_offverylow.wav", 6, 4.8, f + 22000, false, -3},
-               {"Sounds/FZR/FZR_offlow.wav", 6, 4.8, f, false},
-               {"Sounds/FZR/FZR_offmid.wav", 6, 4.8, f, false},
-               {"Sounds/FZR/FZR_offhigh.wav", 6, 4.8, f, false}},
-              {2000, 6000, 10000}),
-        group("FZR on",
-              {{"Sounds/FZR/FZR_onverylow.wav", 6, 4.8, f, true},
-               {"Sounds/FZR/FZR_onlow.wav", 6, 4.8, f, true},
-               {"Sounds/FZR/FZR_onmid.wav", 6, 4.8, f - 1100, true},
-               {"Sounds/FZR/FZR_onhigh.wav", 6, 4.8, f + 1100, true}},
-              {3000, 6000, 9000}),
-    };
+    std::vector<BandGroup> groups = builtinGroups("BF1", engine::kBf1Note, engine::kBf1Files, 8);
+    for (BandGroup& g : builtinGroups("FZR", engine::kFzrNote, engine::kFzrFiles, 6)) groups.push_back(std::move(g));
+    return groups;
 }
 
 // The example set's bands (a four-cylinder), played by the user-set mixer

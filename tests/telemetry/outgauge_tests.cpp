@@ -165,6 +165,19 @@ TEST(OutGauge, DashFlagsComeFromShowLightsWhenTheCarReportsItsLights) {
         EXPECT_EQ(dashFlags(0x0003, kCarHas, showLightsOf(static_cast<uint8_t>(b))), b);
 }
 
+// Every value of the flags byte against the bytes each sound's rule takes,
+// as the dash lights were sent by the simulator's first versions.
+TEST(OutGauge, DashLightRulesTakeExactlyTheirBytes) {
+    for (int v = 0; v <= 255; ++v) {
+        const auto f = static_cast<uint8_t>(v);
+        SCOPED_TRACE(v);
+        EXPECT_EQ(pitLimiterWithSignalsOnly(f), v == 8 || v == 72 || v == 136 || v == 200);
+        EXPECT_EQ(pitLimiterAlone(f), v == 8);
+        EXPECT_EQ(tractionControlShown(f), v >= 16 && v <= 31);
+        EXPECT_EQ(turnSignalShown(f), v >= 64 && v <= 207);
+    }
+}
+
 // A float that is no number reads as 0 (an idle engine at rest); large
 // finite values stay as they are.
 TEST(OutGauge, NonFiniteFloatsReadAsZero) {

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "app/settings_file.h"
+#include "engine/engine_state.h"
 #include "ui/main/main_window_logic.h"
 
 using namespace ronka;
 using namespace ronka::ui;
+using ronka::engine::layerBuffers;
 
 namespace {
 
@@ -69,24 +71,51 @@ Point centre(MainControl c, int index = 0) {
     return {r.left + r.width / 2.0, r.top + r.height / 2.0};
 }
 
+// The engine's view of the window, as the widget forwards it.
+class LogicView final : public engine::StatusView {
+public:
+    explicit LogicView(MainWindowLogic& logic) : logic_(logic) {}
+    void setCarName(const std::string& t) override { logic_.setCarName(t); }
+    void setStatusText(const std::string& t) override { logic_.setStatusText(t); }
+    void setMuteSwitch(int layer, bool on) override { logic_.setMuteSwitch(layer, on); }
+    void setMuteVisible(int layer, bool visible) override { logic_.setMuteVisible(layer, visible); }
+    void setMode(bool userSets) override { logic_.setMode(userSets); }
+    void setKnob(int32_t knob) override { logic_.setKnob(knob); }
+    void showCaution(const std::string&) override {}
+
+private:
+    MainWindowLogic& logic_;
+};
+
 class MainWindowLogicTest : public ::testing::Test {
 protected:
     app::Settings settings = app::defaultSettings();
-    std::array<int32_t, 8> layer_on{};
-    int32_t user_mode = 0;
-    int32_t edit_mode = 0;
-    int32_t cur_car = 0;
-    int32_t master_vol = 0;
-    int32_t vol_drag_base = 0;
+    engine::EngineState state{settings.vol_knob, settings.layer_table};
+    std::array<int32_t, 8>& layer_on = state.layer_on;
+    int32_t& user_mode = state.user_mode;
+    int32_t& edit_mode = state.edit_mode;
+    int32_t& cur_car = state.cur_car;
+    int32_t& master_vol = state.master_vol;
+    int32_t& vol_drag_base = state.vol_drag_base;
     RecordingHost host;
     ScriptedRandom random;
-    MainWindowLogic logic{{settings, layer_on, user_mode, edit_mode, cur_car, master_vol, vol_drag_base},
-                          host,
-                          random};
+    MainWindowLogic logic{state, host, random};
+    LogicView view{logic};
 
+    MainWindowLogicTest() {
+        master_vol = 0;
+        vol_drag_base = 0;
+    }
+
+    // The program's start: the window's own first, then the engine's,
+    // which the window shows.
+    void startUp() {
+        logic.startUp();
+        engine::startUp(state, view, user_mode);
+    }
     void startAs(int mode, int car) {
         user_mode = mode;
-        logic.startUp();
+        startUp();
         cur_car = car;
         host.take();
     }
@@ -128,14 +157,17 @@ TEST_F(MainWindowLogicTest, StartUpShowsTheModeAndTheLayersOfNoCar) {
             settings.layer_table[k][1 - c.mode][0] = 1 - pattern[k];
         }
         user_mode = c.storedMode;
+        state.last_car_code = 5;
         host.take();
-        logic.startUp();
+        startUp();
 
         const MainView& v = logic.view();
         EXPECT_EQ(user_mode, c.mode);
         EXPECT_EQ(v.lampPicture, c.lamp);
         EXPECT_EQ(v.modePicture, c.button);
-        EXPECT_EQ(host.take(), std::vector<std::string>{"reload"});
+        // The first datagram loads its car: the start forces a reload itself.
+        EXPECT_EQ(state.last_car_code, engine::kCarCodeNone);
+        EXPECT_TRUE(host.take().empty());
         EXPECT_EQ(settings.vol_knob[0][0], 10);
         EXPECT_EQ(master_vol, -1200);
         EXPECT_EQ(vol_drag_base, -2);
@@ -696,11 +728,11 @@ TEST_F(MainWindowLogicTest, TheEngineSetsTextsPicturesAndTheKnob) {
     startAs(1, 0);
     logic.setCarName("XR GT TURBO");
     logic.setStatusText("USERS MIX");
-    logic.setMutePicture(4, 167);
+    logic.setMuteSwitch(4, true);
     logic.setMuteVisible(6, false);
-    logic.setModePicture(176);
-    logic.setKnob(117, "17");
-    logic.setMutePicture(8, 1);  // out of range: ignored
+    logic.setMode(false);
+    logic.setKnob(17);
+    logic.setMuteSwitch(8, false);  // out of range: ignored
     logic.setMuteVisible(-1, false);
     const MainView& v = logic.view();
     EXPECT_EQ(v.carName, "XR GT TURBO");
@@ -709,6 +741,7 @@ TEST_F(MainWindowLogicTest, TheEngineSetsTextsPicturesAndTheKnob) {
     EXPECT_FALSE(v.muteVisible[6]);
     EXPECT_TRUE(v.muteVisible[5]);
     EXPECT_EQ(v.modePicture, 176);
+    EXPECT_EQ(v.lampPicture, 131);  // the lamp goes with the mode
     EXPECT_EQ(v.knobPicture, 117);
     EXPECT_EQ(v.knobText, "17");
 }

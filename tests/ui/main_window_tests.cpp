@@ -42,18 +42,18 @@ QPointF centrePx(MainControl c, int index = 0) {
 class MainWindowTest : public ::testing::Test {
 protected:
     app::Settings settings = app::defaultSettings();
-    std::array<int32_t, 8> layer_on{};
-    int32_t user_mode = 1, edit_mode = 0, cur_car = 2, master_vol = 0, vol_drag_base = 0;
+    engine::EngineState state{settings.vol_knob, settings.layer_table};
+    int32_t& master_vol = state.master_vol;
     CountingHost host;
     FixedRandom random;
-    MainWindowLogic logic{{settings, layer_on, user_mode, edit_mode, cur_car, master_vol, vol_drag_base},
-                          host,
-                          random};
+    MainWindowLogic logic{state, host, random};
     std::unique_ptr<MainWindow> window;
 
     void SetUp() override {
+        state.cur_car = 2;
         logic.startUp();
         window = std::make_unique<MainWindow>(logic);
+        engine::startUp(state, *window, 1);
         window->show();
     }
 
@@ -128,8 +128,8 @@ TEST_F(MainWindowTest, TheEngineDrivesTheDisplayThroughTheStatusView) {
     const QImage before = shot();
     view.setCarName("XR GT TURBO");
     view.setStatusText("USERS MIX");
-    view.setKnob(120, "20");
-    view.setModePicture(176);
+    view.setKnob(20);
+    view.setMode(false);
     view.setMuteVisible(3, false);
     EXPECT_EQ(logic.view().carName, "XR GT TURBO");
     EXPECT_EQ(logic.view().statusText, "USERS MIX");

@@ -28,7 +28,8 @@
 #include "telemetry/poll_reactor.h"
 #include "temp_dir.h"
 #include "udp_test_helpers.h"
-#include "ui/program/port_dialog.h"
+#include "ui/port/port_dialog.h"
+#include "ui/port/settings_file_port_host.h"
 #include "ui/program/program_host.h"
 
 namespace ronka::ui {
@@ -36,7 +37,7 @@ namespace {
 
 class PortDialogTest : public ::testing::Test {
 protected:
-    PortDialogTest() : dialog(settings, (dir / "ronka.dat").string(), messages) {
+    PortDialogTest() {
         box = dialog.findChild<QLineEdit*>(QStringLiteral("text_port"));
     }
     // Types into an emptied box.
@@ -48,7 +49,9 @@ protected:
     test::TempDir dir;
     test::FakeMessages messages;
     app::Settings settings = app::defaultSettings();
-    PortDialog dialog;
+    SettingsFilePortHost host{(dir / "ronka.dat").string(), messages};
+    PortDialogLogic logic{settings, host};
+    PortDialog dialog{logic};
     QLineEdit* box = nullptr;
 };
 
@@ -150,10 +153,7 @@ protected:
         {sound, messages, reactor, fuelTimer, random, keys, view, root.str(), settingsTimer, errors}};
     engine::EngineState& e = program.state().engine;
     ProgramHost host{program, sound, fuelTimer, messages};
-    MainWindowLogic logic{
-        {program.state().settings, e.layer_on, e.user_mode, e.edit_mode, e.cur_car, e.master_vol, e.vol_drag_base},
-        host,
-        random};
+    MainWindowLogic logic{e, host, random};
 };
 
 TEST_F(PortButtonTest, AKnobTurnedJustBeforeThePortDialogIsKept) {

@@ -13,7 +13,8 @@
 #include "fake_sound_library.h"
 #include "ui/import/import_window.h"
 #include "ui/main/main_window.h"
-#include "ui/program/port_dialog.h"
+#include "ui/port/port_dialog.h"
+#include "ui/port/settings_file_port_host.h"
 #include "ui/qt/qt_services.h"
 #include "ui/qt/style.h"
 
@@ -43,11 +44,12 @@ Look lookOf(QWidget& w) {
 
 QImage mainWindowShot() {
     app::Settings settings = app::defaultSettings();
-    std::array<int32_t, 8> layerOn{};
-    int32_t userMode = 1, editMode = 0, curCar = 7, masterVol = 0, dragBase = 0;
+    engine::EngineState state{settings.vol_knob, settings.layer_table};
+    state.user_mode = 1;
+    state.cur_car = 7;
     NullMainWindowHost host;
     engine::SeededRandom random(1);
-    MainWindowLogic logic({settings, layerOn, userMode, editMode, curCar, masterVol, dragBase}, host, random);
+    MainWindowLogic logic(state, host, random);
     logic.startUp();
     MainWindow w(logic);
     w.refresh();
@@ -88,7 +90,9 @@ TEST(ProductLook, EveryDialogWearsTheDarkFaceAndTheMainWindowKeepsItsOwn) {
 
     app::Settings settings = app::defaultSettings();
     test::FakeMessages messages;
-    PortDialog port(settings, "ronka.dat", messages);
+    SettingsFilePortHost portHost("ronka.dat", messages);
+    PortDialogLogic portLogic(settings, portHost);
+    PortDialog port(portLogic);
     EXPECT_LT(lookOf(port).lightness, 0.3);
 
     EmptyDisk disk;

@@ -591,7 +591,7 @@ DemoDrive bf1Demo() {
     d.liftOff(0.6);
     d.mark("braking to second for the pit lane");
     d.brakeTo(21.4, 0.8, 11500, 3);
-    pitLane(d, 8.0, 3);
+    pitLane(d, 8.0, telemetry::kFlagWordShiftKey | telemetry::kFlagWordCtrlKey);
     d.mark("accelerate to sixth");
     d.pull(7, 17500, 20);
     d.mark("lift-off, braking to a stop");

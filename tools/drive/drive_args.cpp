@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "core/command_line.h"
+
 namespace ronka::drive {
 
 const char* const kReplayUsage =
@@ -18,6 +20,7 @@ const char* const kReplayUsage =
     "              keep increasing from lap to lap\n"
     "  --speed X   play X times as fast, 0.01..1000 (default 1; 0.5 is half speed)\n"
     "  --help      show this text\n"
+    "  --version   show the version\n"
     "\n"
     "The drive file format is described in docs/drive-format.md. Ctrl-C stops.\n"
     "Exit status: 0 done, 1 the socket failed or no datagram could be sent,\n"
@@ -30,6 +33,7 @@ const char* const kRecordUsage =
     "  --port P      UDP port to listen on, on every address, 1..65535 (default 35555)\n"
     "  --seconds S   stop after S seconds (default: until Ctrl-C)\n"
     "  --help        show this text\n"
+    "  --version     show the version\n"
     "\n"
     "t_ms counts milliseconds from the first datagram. Every row is written as it\n"
     "arrives; datagrams shorter than 92 bytes are skipped and counted.\n"
@@ -72,6 +76,11 @@ template <typename Args>
 ParsedArgs<Args> scan(std::span<const std::string_view> argv, Args& args, std::string Args::*file,
                       const std::vector<Option>& options) {
     ParsedArgs<Args> result;
+    switch (cli::commonRequest(argv)) {
+    case cli::Request::Help: result.help = true; return result;
+    case cli::Request::Version: result.version = true; return result;
+    case cli::Request::Run: break;
+    }
     std::vector<std::string_view> files;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < argv.size(); ++i) {
@@ -84,17 +93,14 @@ ParsedArgs<Args> scan(std::span<const std::string_view> argv, Args& args, std::s
             optionsEnded = true;
             continue;
         }
-        if (a == "--help" || a == "-h") {
-            result.help = true;
-            return result;
-        }
         const std::size_t eq = a.find('=');
         const std::string_view name = a.substr(0, eq);
         const Option* option = nullptr;
         for (const auto& o : options)
             if (o.name == name) option = &o;
         if (!option) {
-            result.error = "unknown option '" + std::string(name) + "'";
+            result.error = cli::unknownOption(name);
+            result.unknownOption = true;
             return result;
         }
         std::string_view value;
@@ -130,6 +136,15 @@ ParsedArgs<Args> scan(std::span<const std::string_view> argv, Args& args, std::s
 }
 
 }  // namespace
+
+int answerInstead(const NotRun& why, std::string_view program, std::string_view usage) {
+    if (why.help) return cli::answer(cli::Request::Help, program, usage);
+    if (why.version) return cli::answer(cli::Request::Version, program, usage);
+    if (why.unknownOption) return cli::usageError(program, why.error, usage);
+    std::fprintf(stderr, "%.*s: %s\nTry '%.*s --help'.\n", static_cast<int>(program.size()), program.data(),
+                 why.error.c_str(), static_cast<int>(program.size()), program.data());
+    return 2;
+}
 
 ParsedArgs<ReplayArgs> parseReplayArgs(std::span<const std::string_view> argv) {
     ReplayArgs a;

@@ -26,13 +26,23 @@ struct RecordArgs {
     std::string out;
 };
 
-// Either the options, a request for help, or what is wrong with the line.
-template <typename Args>
-struct ParsedArgs {
-    std::optional<Args> args;
+// Why a tool does not run: a request for help or the version, or what is
+// wrong with the line.
+struct NotRun {
     bool help = false;
+    bool version = false;
     std::string error;
+    bool unknownOption = false;  // the usage follows the error
 };
+
+// Either the options, or why the tool does not run.
+template <typename Args>
+struct ParsedArgs : NotRun {
+    std::optional<Args> args;
+};
+
+// Prints the usage or the version (status 0), or the error (status 2).
+int answerInstead(const NotRun& why, std::string_view program, std::string_view usage);
 
 // The arguments after the program name.
 ParsedArgs<ReplayArgs> parseReplayArgs(std::span<const std::string_view> argv);

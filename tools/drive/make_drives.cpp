@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "core/command_line.h"
 #include "drive/demo_drives.h"
 #include "telemetry/drive_file.h"
 
@@ -12,31 +13,24 @@ using namespace ronka;
 
 namespace {
 
+constexpr const char* kProgram = "ronkavox-make-drives";
 constexpr const char* kUsage =
     "Usage: ronkavox-make-drives [OUTDIR]\n"
     "Writes the demo drives fzr_demo.csv, bf1_demo.csv and xrt_turbo.csv into OUTDIR\n"
-    "(default: drives). The same files come out on every run.\n";
+    "(default: drives). The same files come out on every run.\n"
+    "  --help      show this text\n"
+    "  --version   show the version\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto request = cli::commonRequest(argc, argv); request != cli::Request::Run)
+        return cli::answer(request, kProgram, kUsage);
     std::filesystem::path dir = "drives";
-    if (argc > 2) {
-        std::cerr << "ronkavox-make-drives: one folder only\n" << kUsage;
-        return 2;
-    }
-    if (argc == 2) {
-        const std::string_view a = argv[1];
-        if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
-            return 0;
-        }
-        if (a.starts_with("-")) {
-            std::cerr << "ronkavox-make-drives: unknown option '" << a << "'\n" << kUsage;
-            return 2;
-        }
-        dir = a;
-    }
+    if (argc == 2 && std::string_view(argv[1]).starts_with("-"))
+        return cli::usageError(kProgram, cli::unknownOption(argv[1]), kUsage);
+    if (argc > 2) return cli::usageError(kProgram, "one folder only", kUsage);
+    if (argc == 2) dir = argv[1];
 
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);

@@ -15,14 +15,7 @@ using namespace ronka;
 int main(int argc, char** argv) {
     const std::vector<std::string_view> argList(argv + 1, argv + argc);
     const auto parsed = drive::parseRecordArgs(argList);
-    if (parsed.help) {
-        std::cout << drive::kRecordUsage;
-        return 0;
-    }
-    if (!parsed.args) {
-        std::cerr << "ronkavox-record: " << parsed.error << "\nTry 'ronkavox-record --help'.\n";
-        return 2;
-    }
+    if (!parsed.args) return drive::answerInstead(parsed, "ronkavox-record", drive::kRecordUsage);
     const drive::RecordArgs& args = *parsed.args;
     const auto& stop = drive::installStopSignals();
 

@@ -16,14 +16,7 @@ using namespace ronka;
 int main(int argc, char** argv) {
     const std::vector<std::string_view> argList(argv + 1, argv + argc);
     const auto parsed = drive::parseReplayArgs(argList);
-    if (parsed.help) {
-        std::cout << drive::kReplayUsage;
-        return 0;
-    }
-    if (!parsed.args) {
-        std::cerr << "ronkavox-replay: " << parsed.error << "\nTry 'ronkavox-replay --help'.\n";
-        return 2;
-    }
+    if (!parsed.args) return drive::answerInstead(parsed, "ronkavox-replay", drive::kReplayUsage);
     const drive::ReplayArgs& args = *parsed.args;
 
     const auto file = telemetry::parseDriveFile(args.drive);

@@ -12,13 +12,15 @@
 #include <vector>
 
 #include "audio/openal_sound_library.h"
+#include "core/command_line.h"
 #include "render_session.h"
 #include "telemetry/drive_file.h"
 
 namespace {
 
-const char* kUsage =
-    "usage: ronkavox-render [--root DIR] [--mode user|builtin] [--seed N] [--knob K] [--tail MS] [--play]\n"
+constexpr const char* kProgram = "ronkavox-render";
+constexpr const char* kUsage =
+    "Usage: ronkavox-render [--root DIR] [--mode user|builtin] [--seed N] [--knob K] [--tail MS] [--play]\n"
     "                       DRIVE.csv OUT.wav\n"
     "\n"
     "Runs the sound engine on a drive file in virtual time and writes the sound\n"
@@ -31,12 +33,11 @@ const char* kUsage =
     "  --seed N      seed of the random chances of shifts and backfires (default 1)\n"
     "  --knob K      volume knob 0..24 for every car (default: ronka.dat, else 10)\n"
     "  --tail MS     milliseconds rendered after the last datagram (default 1000)\n"
-    "  --play        also play the result through the default sound device\n";
+    "  --play        also play the result through the default sound device\n"
+    "  --help        show this text\n"
+    "  --version     show the version\n";
 
-int usageError(const std::string& message) {
-    std::fprintf(stderr, "ronkavox-render: %s\n\n%s", message.c_str(), kUsage);
-    return 2;
-}
+int usageError(const std::string& message) { return ronka::cli::usageError(kProgram, message, kUsage); }
 
 bool parseInt(const char* text, long long lo, long long hi, long long& out) {
     char* end = nullptr;
@@ -82,6 +83,8 @@ void play(const std::string& wavPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto request = ronka::cli::commonRequest(argc, argv); request != ronka::cli::Request::Run)
+        return ronka::cli::answer(request, kProgram, kUsage);
     ronka::render::RenderOptions options;
     options.root = programDirectory(argv[0]);
     bool doPlay = false;
@@ -95,10 +98,7 @@ int main(int argc, char** argv) {
             return argv[++i];
         };
         long long n = 0;
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (a == "--root") {
+        if (a == "--root") {
             const char* v = value("--root");
             if (!v) return usageError("--root needs a folder");
             options.root = v;
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
         } else if (a == "--play") {
             doPlay = true;
         } else if (a.size() > 1 && a[0] == '-') {
-            return usageError("unknown option " + a);
+            return usageError(ronka::cli::unknownOption(a));
         } else {
             files.push_back(a);
         }

@@ -40,7 +40,7 @@ EngineRig::EngineRig(audio::SoundLibrary& lib, const RenderOptions& options)
       state_(settings_.vol_knob, settings_.layer_table),
       engine_(state_, engine::EngineServices{lib, messages_, fuelTimer_, random_, keys_, view_, options.root}) {
     // Start-up as the program does it.
-    engine::startUpState(state_, settings_.user_mode);
+    engine::startUp(state_, view_, settings_.user_mode);
     engine_.loadSystemBuffers();
 }
 

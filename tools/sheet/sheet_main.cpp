@@ -20,24 +20,27 @@
 #include <cstdio>
 #include <algorithm>
 #include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "resources/bitmaps.h"
 #include "app/settings_file.h"
+#include "core/command_line.h"
 #include "engine/status_view.h"
-#include "ui/main/main_layout.h"
+#include "resources/main_layout.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_logic.h"
 #include "ui/import/import_window.h"
 #include "ui/import/slot_files.h"
-#include "ui/program/port_dialog.h"
+#include "ui/port/port_dialog.h"
+#include "ui/port/settings_file_port_host.h"
 #include "ui/qt/qt_services.h"
 #include "ui/qt/style.h"
 
 namespace {
 
 using namespace ronka;
-using ui::MainControl;
+using res::MainControl;
 
 QImage canvas(QSize logical, qreal dpr, const QColor& fill) {
     QImage img(qRound(logical.width() * dpr), qRound(logical.height() * dpr), QImage::Format_ARGB32_Premultiplied);
@@ -69,23 +72,24 @@ struct WindowShot {
 
 QImage mainWindow(const WindowShot& s) {
     app::Settings settings = app::defaultSettings();
-    std::array<int32_t, 8> layerOn{};
-    int32_t userMode = s.userMode, editMode = 0, curCar = 3, masterVol = 0, dragBase = 0;
+    engine::EngineState state(settings.vol_knob, settings.layer_table);
+    state.cur_car = 3;
     ui::NullMainWindowHost host;
     Still random;
-    ui::MainWindowLogic logic({settings, layerOn, userMode, editMode, curCar, masterVol, dragBase}, host, random);
+    ui::MainWindowLogic logic(state, host, random);
     logic.startUp();
     ui::MainWindow w(logic);
     engine::StatusView& view = w;
+    engine::startUp(state, view, s.userMode);
     view.setCarName(s.carName.toStdString());
     view.setStatusText(s.status.toStdString());
-    view.setKnob(ui::pic::knob(s.knob), std::to_string(s.knob));
-    for (int k = 0; k < 8; ++k) {
-        view.setMutePicture(k, ui::pic::mute(k, (s.layersOn >> k) & 1));
+    view.setKnob(s.knob);
+    for (int k = 0; k < soundset::kLayerCount; ++k) {
+        view.setMuteSwitch(k, (s.layersOn >> k) & 1);
         view.setMuteVisible(k, (s.layersShown >> k) & 1);
     }
     auto press = [&](MainControl c, bool release) {
-        const ui::TwipRect r = ui::mainPlace(c);
+        const res::TwipRect r = res::mainPlace(c);
         logic.press(ui::kLeftButton, r.left + r.width / 2.0, r.top + r.height / 2.0);
         if (release) logic.release(ui::kLeftButton, r.left + r.width / 2.0, r.top + r.height / 2.0);
     };
@@ -172,8 +176,10 @@ QImage messageBox(ui::BoxKind kind, const char* title, const char* text) {
 QImage portDialog(bool withHelp) {
     app::Settings settings = app::defaultSettings();
     SilentMessages messages;
-    ui::PortDialog dialog(settings, "ronka.dat", messages);
-    if (withHelp) dialog.setHelp("Port 35555 could not be opened (address in use): another program is using it.");
+    ui::SettingsFilePortHost host("ronka.dat", messages);
+    ui::PortDialogLogic logic(settings, host);
+    if (withHelp) logic.setHelp("Port 35555 could not be opened (address in use): another program is using it.");
+    ui::PortDialog dialog(logic);
     dialog.show();
     return dialog.grab().toImage();
 }
@@ -263,20 +269,34 @@ QImage contactSheet(qreal dpr) {
 
 }  // namespace
 
+constexpr const char* kProgram = "ronkavox-sheet";
+constexpr const char* kUsage =
+    "Usage: ronkavox-sheet OUT_DIR [--dpr R]\n"
+    "Draws every numbered picture into OUT_DIR/sheet.png and grabs the main window\n"
+    "in a few states (window_*.png), offscreen unless QT_QPA_PLATFORM says otherwise.\n"
+    "  --dpr R     device pixel ratio, above 0 and up to 8 (default 1)\n"
+    "  --help      show this text\n"
+    "  --version   show the version\n";
+
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (const auto request = cli::commonRequest(argc, argv); request != cli::Request::Run)
+        return cli::answer(request, kProgram, kUsage);
     QString outDir;
     qreal dpr = 1.0;
     for (int i = 1; i < argc; ++i) {
-        if (QLatin1String(argv[i]) == QLatin1String("--dpr") && i + 1 < argc)
+        const std::string_view a = argv[i];
+        if (a == "--dpr" && i + 1 < argc)
             dpr = QString::fromLocal8Bit(argv[++i]).toDouble();
+        else if (a.starts_with("-"))
+            return cli::usageError(kProgram, cli::unknownOption(a), kUsage);
         else if (outDir.isEmpty())
             outDir = QString::fromLocal8Bit(argv[i]);
+        else
+            return cli::usageError(kProgram, "one folder only", kUsage);
     }
-    if (outDir.isEmpty() || !(dpr > 0.0) || dpr > 8.0) {
-        std::fprintf(stderr, "usage: ronkavox-sheet OUT_DIR [--dpr R]\n");
-        return 2;
-    }
+    if (outDir.isEmpty()) return cli::usageError(kProgram, "give a folder", kUsage);
+    if (!(dpr > 0.0) || dpr > 8.0) return cli::usageError(kProgram, "the ratio must be above 0 and up to 8", kUsage);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // The window is grabbed as the screen shows it: scale the screen.
     if (dpr != 1.0) qputenv("QT_SCALE_FACTOR", QByteArray::number(dpr));
     QApplication app(argc, argv);

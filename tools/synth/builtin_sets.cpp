@@ -2,7 +2,8 @@
 // FZ50 GTR (FZR).
 //
 // The engine mixes each band at a playback rate that follows the engine
-// speed by a fixed law (see the tables below). Most laws are not
+// speed by a fixed law, T = a x rpm + b scaled and offset per band (the
+// engine's tables kBf1Note and kFzrNote, read here). Most laws are not
 // proportional to the engine speed, so a band can sound at its true pitch at
 // one engine speed only, and two neighbours with different laws drift apart
 // on either side of the speed where they meet. What the ear follows is the
@@ -11,37 +12,20 @@
 // band of each group is recorded at the engine speed at which its law gives
 // 44100 Hz, the recording's own rate (it sounds at its true pitch there),
 // and every lower band at the speed that makes it play the same note as its
-// upper neighbour at their shared crossover. The firing frequency of a
-// recording (half the cylinder count per revolution) is that of its
-// recorded speed. Each band's timbre is made for the playback ratio at the
-// middle of the engine-speed range where the band is heard, so formants and
-// crackle land at their real frequencies there.
-//
-//   BF1, T = 2 rpm + 17500        rate law          recorded at   heard around
-//   BF1_OFF_LOW   (off, < 6000)   T - 5000          16183.9 rpm   4500 rpm
-//   BF1_OFF_MID   (off, 6-10k)    1.5 T - 10000     11576.8 rpm   8000 rpm
-//   BF1_OFF_HIGH  (off, 10-14k)   T                 14278.0 rpm  12000 rpm
-//   BF1_OFF_MAX   (off, > 14000)  T - 10000         18300 rpm    16000 rpm
-//   BF1_ON_HIGH   (on, < 10000)   T                 13420 rpm     8000 rpm
-//   BF1_ON_MAX    (on, > 10000)   T - 10000         18300 rpm    15000 rpm
-//
-//   FZR, T = 4.8 rpm - 1600
-//   FZR_offverylow (off, < 2000)  T + 22000          2538.9 rpm   1300 rpm
-//   FZR_offlow     (off, 2-6k)    T                  9520.8 rpm   4000 rpm
-//   FZR_offmid     (off, 6-10k)   T                  9520.8 rpm   8000 rpm
-//   FZR_offhigh    (off, > 10k)   T                  9520.8 rpm   9800 rpm
-//   FZR_onverylow  (on, < 3000)   T                  9400.2 rpm   2000 rpm
-//   FZR_onlow      (on, 3-6k)     T                  9400.2 rpm   4500 rpm
-//   FZR_onmid      (on, 6-9k)     T - 1100           9796.4 rpm   7500 rpm
-//   FZR_onhigh     (on, > 9000)   T + 1100           9291.7 rpm   9300 rpm
+// upper neighbour at their shared crossover; bands with the same law share
+// one speed. The firing frequency of a recording (half the cylinder count
+// per revolution) is that of its recorded speed. Each band's timbre is made
+// for the playback ratio at the middle of the engine-speed range where the
+// band is heard, so formants and crackle land at their real frequencies
+// there.
 //
 // The bands of a group are equally loud as the engine plays them: each
 // recording's RMS level is the group's level less the fixed volume offset
-// the mixer gives that band (BF1: off +3, +5, +5, +5 dB; FZR: off -3 dB for
-// the very low band), so that at every crossover the two bands meeting
-// there are heard at the same level.
+// the mixer gives that band, so that at every crossover the two bands
+// meeting there are heard at the same level.
 
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,6 +36,7 @@
 #include "dsp/signal_ops.h"
 #include "effects.h"
 #include "engine_tones.h"
+#include "engine/builtin_sets.h"
 #include "media_parts.h"
 
 namespace ronka::synth {
@@ -64,7 +49,7 @@ constexpr double kOnCeilingDb = -1.0;
 constexpr double kOffCeilingDb = -1.5;
 
 struct BandDef {
-    const char* file;
+    std::string file;  // relative to the program's folder
     RateLaw law;
     double recordRpm;
     double heardRpm;
@@ -85,33 +70,61 @@ Signal renderBand(const EngineLayout& layout, ToneFn toneOf, const BandDef& d) {
     return x;
 }
 
+// How a band sounds apart from its pitch and level: the engine speed it is
+// heard around, its brightness and character, and its seed. In the order of
+// the engine's table: the off-throttle group, then the on-throttle group.
+struct Voice {
+    double heardRpm;
+    double brightness;
+    bool lumpy;
+    uint64_t seed;
+};
+
+// The engine table's bands with the speeds they are recorded at and their
+// levels: groupDb is the level a group is heard at.
+std::vector<BandDef> bandsOf(const engine::BuiltinEngineNote& note, std::span<const engine::BuiltinFile> files,
+                             std::span<const Voice> voices, double offDb, double onDb) {
+    std::vector<BandDef> defs;
+    for (const bool on : {false, true}) {
+        const engine::BuiltinBandGroup& g = on ? note.on : note.off;
+        const auto n = static_cast<std::size_t>(g.bandCount);
+        std::vector<RateLaw> laws;
+        for (std::size_t i = 0; i < n; ++i)
+            laws.push_back({g.bands[i].rateScale, note.tachPerRpm, note.tachOffset,
+                            static_cast<double>(g.bands[i].rateOffset)});
+        std::vector<double> recorded(n);
+        recorded[n - 1] = laws[n - 1].recordingRpm();
+        for (std::size_t i = n - 1; i-- > 0;)
+            recorded[i] = laws[i] == laws[i + 1] ? recorded[i + 1]
+                                                 : recordingRpmMeeting(laws[i], laws[i + 1], recorded[i + 1],
+                                                                       g.crossovers[i]);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Voice& v = voices[defs.size()];
+            const double groupDb = on ? onDb : offDb;
+            defs.push_back({std::string(engine::builtinFile(files, g.bands[i].buffer)), laws[i], recorded[i],
+                            v.heardRpm, on, v.brightness, v.lumpy, v.seed,
+                            groupDb - g.bands[i].volumeOffset / 100.0});
+        }
+    }
+    return defs;
+}
+
 // --- BF1 -------------------------------------------------------------------
 
-constexpr RateLaw bf1Law(double k, double c) { return {k, 2.0, 17500.0, c}; }
-
-// Heard levels (RMS) of the groups, and the mixer's offsets of the off bands.
+// Heard levels (RMS) of the groups.
 constexpr double kBf1OnDb = -9.0;
 constexpr double kBf1OffDb = -18.5;
-constexpr double kBf1OffOffsetDb[4] = {3, 5, 5, 5};
 
 std::vector<BandDef> bf1Bands() {
-    const RateLaw offLow = bf1Law(1.0, -5000), offMid = bf1Law(1.5, -10000), offHigh = bf1Law(1.0, 0),
-                  offMax = bf1Law(1.0, -10000), onHigh = bf1Law(1.0, 0), onMax = bf1Law(1.0, -10000);
-    // Off crossovers 6000, 10000, 14000; on 10000.
-    const double rMax = offMax.recordingRpm();
-    const double rHigh = recordingRpmMeeting(offHigh, offMax, rMax, 14000);
-    const double rMid = recordingRpmMeeting(offMid, offHigh, rHigh, 10000);
-    const double rLow = recordingRpmMeeting(offLow, offMid, rMid, 6000);
-    const double rOnMax = onMax.recordingRpm();
-    const double rOnHigh = recordingRpmMeeting(onHigh, onMax, rOnMax, 10000);
-    return {
-        {"BF1_OFF_LOW", offLow, rLow, 4500, false, 0.2, false, 101, kBf1OffDb - kBf1OffOffsetDb[0]},
-        {"BF1_OFF_MID", offMid, rMid, 8000, false, 0.5, false, 102, kBf1OffDb - kBf1OffOffsetDb[1]},
-        {"BF1_OFF_HIGH", offHigh, rHigh, 12000, false, 0.7, false, 103, kBf1OffDb - kBf1OffOffsetDb[2]},
-        {"BF1_OFF_MAX", offMax, rMax, 16000, false, 1.0, false, 104, kBf1OffDb - kBf1OffOffsetDb[3]},
-        {"BF1_ON_HIGH", onHigh, rOnHigh, 8000, true, 0.5, false, 107, kBf1OnDb},
-        {"BF1_ON_MAX", onMax, rOnMax, 15000, true, 1.0, false, 108, kBf1OnDb},
+    constexpr Voice kVoices[] = {
+        {4500, 0.2, false, 101},   // BF1_OFF_LOW
+        {8000, 0.5, false, 102},   // BF1_OFF_MID
+        {12000, 0.7, false, 103},  // BF1_OFF_HIGH
+        {16000, 1.0, false, 104},  // BF1_OFF_MAX
+        {8000, 0.5, false, 107},   // BF1_ON_HIGH
+        {15000, 1.0, false, 108},  // BF1_ON_MAX
     };
+    return bandsOf(engine::kBf1Note, engine::kBf1Files, kVoices, kBf1OffDb, kBf1OnDb);
 }
 
 // A short white-noise hiss of the pneumatic shift actuator.
@@ -262,31 +275,21 @@ Signal bf1TractionControl() {
 
 // --- FZR -------------------------------------------------------------------
 
-constexpr RateLaw fzrLaw(double c) { return {1.0, 4.8, -1600.0, c}; }
-
 constexpr double kFzrOnDb = -11.5;
 constexpr double kFzrOffDb = -24.5;
-constexpr double kFzrOffVeryLowOffsetDb = -3;
 
 std::vector<BandDef> fzrBands() {
-    const RateLaw offVeryLow = fzrLaw(22000), t = fzrLaw(0), onMid = fzrLaw(-1100), onHigh = fzrLaw(1100);
-    // Off crossovers 2000, 6000, 10000 (the upper three share one law);
-    // on 3000, 6000, 9000 (the lower two share one law).
-    const double rOff = t.recordingRpm();
-    const double rOffVeryLow = recordingRpmMeeting(offVeryLow, t, rOff, 2000);
-    const double rOnHigh = onHigh.recordingRpm();
-    const double rOnMid = recordingRpmMeeting(onMid, onHigh, rOnHigh, 9000);
-    const double rOnLow = recordingRpmMeeting(t, onMid, rOnMid, 6000);
-    return {
-        {"FZR_offverylow", offVeryLow, rOffVeryLow, 1300, false, 0.0, true, 201, kFzrOffDb - kFzrOffVeryLowOffsetDb},
-        {"FZR_offlow", t, rOff, 4000, false, 0.3, false, 202, kFzrOffDb},
-        {"FZR_offmid", t, rOff, 8000, false, 0.6, false, 203, kFzrOffDb},
-        {"FZR_offhigh", t, rOff, 9800, false, 0.9, false, 204, kFzrOffDb},
-        {"FZR_onverylow", t, rOnLow, 2000, true, 0.0, true, 205, kFzrOnDb},
-        {"FZR_onlow", t, rOnLow, 4500, true, 0.3, false, 206, kFzrOnDb},
-        {"FZR_onmid", onMid, rOnMid, 7500, true, 0.7, false, 207, kFzrOnDb},
-        {"FZR_onhigh", onHigh, rOnHigh, 9300, true, 1.0, false, 208, kFzrOnDb},
+    constexpr Voice kVoices[] = {
+        {1300, 0.0, true, 201},   // FZR_offverylow
+        {4000, 0.3, false, 202},  // FZR_offlow
+        {8000, 0.6, false, 203},  // FZR_offmid
+        {9800, 0.9, false, 204},  // FZR_offhigh
+        {2000, 0.0, true, 205},   // FZR_onverylow
+        {4500, 0.3, false, 206},  // FZR_onlow
+        {7500, 0.7, false, 207},  // FZR_onmid
+        {9300, 1.0, false, 208},  // FZR_onhigh
     };
+    return bandsOf(engine::kFzrNote, engine::kFzrFiles, kVoices, kFzrOffDb, kFzrOnDb);
 }
 
 // Transmission whine. Off throttle it follows the engine (rate rpm * 4 +
@@ -318,11 +321,14 @@ Signal fzrWhine(bool onThrottle, bool high, uint64_t seed) {
 }  // namespace
 
 void writeBuiltinSets(MediaSink& sink) {
-    const std::string bf1 = "Sounds/BF1/";
+    namespace bi = engine::bi;
+    // Where the engine loads each buffer from.
+    const auto bf1 = [](int buffer) { return std::string(engine::builtinFile(engine::kBf1Files, buffer)); };
+    const auto fzr = [](int buffer) { return std::string(engine::builtinFile(engine::kFzrFiles, buffer)); };
     for (const BandDef& d : bf1Bands())
-        sink.wav(bf1 + d.file + ".wav", [d] { return renderBand(EngineLayout::flatPlaneV8(), formulaV8Tone, d); });
+        sink.wav(d.file, [d] { return renderBand(EngineLayout::flatPlaneV8(), formulaV8Tone, d); });
 
-    sink.wav(bf1 + "BF1_backfire1.wav", [] {
+    sink.wav(bf1(bi::backfire1), [] {
         BackfireSound s;
         s.bangs = {{0.01, 1.0, 0.006, 150}, {0.09, 0.35, 0.004, 170}};
         s.length = 0.35;
@@ -334,7 +340,7 @@ void writeBuiltinSets(MediaSink& sink) {
         normalizePeak(x, -2.0);
         return x;
     });
-    sink.wav(bf1 + "BF1_backfire2.wav", [] {
+    sink.wav(bf1(bi::backfire2), [] {
         BackfireSound s;
         s.bangs = crackleSeries(7, 0.01, 0.45, 160, 111);
         s.length = 0.6;
@@ -346,28 +352,25 @@ void writeBuiltinSets(MediaSink& sink) {
         normalizePeak(x, -2.0);
         return x;
     });
-    sink.wav(bf1 + "BF1_STARTER.wav", [] { return bf1Starter(); });
-    sink.wav(bf1 + "BF1_TC.wav", [] { return bf1TractionControl(); });
+    sink.wav(bf1(bi::starter), [] { return bf1Starter(); });
+    sink.wav(bf1(engine::kTcBuffer), [] { return bf1TractionControl(); });
 
     // Upshift sounds play at about 41500 Hz; the third one at about 26500 Hz.
-    const char* upNames[] = {"BF1_Shift_UP", "BF1_Shift_UP_2", "BF1_Shift_UP_3", "BF1_Shift_UP_4", "BF1_Shift_UP_5"};
     for (int i = 0; i < 5; ++i) {
         const double ratio = (i == 2 ? 26500.0 : 41500.0) / 44100.0;
-        sink.wav(bf1 + upNames[i] + ".wav", [=] { return bf1UpShift(i, ratio); });
+        sink.wav(bf1(bi::bf1ShiftUp(i + 1)), [=] { return bf1UpShift(i, ratio); });
     }
     // Downshifts into the lower four gears play at about 41500 Hz, the upper
     // three at about 45500 Hz.
     for (int i = 0; i < 7; ++i) {
-        const std::string name = i == 0 ? "BF1_Shift_DOWN" : "BF1_Shift_DOWN_" + std::to_string(i + 1);
         const double ratio = (i < 4 ? 41500.0 : 45500.0) / 44100.0;
-        sink.wav(bf1 + name + ".wav", [=] { return bf1DownShift(i, ratio); });
+        sink.wav(bf1(bi::bf1ShiftDown(i + 1)), [=] { return bf1DownShift(i, ratio); });
     }
 
-    const std::string fzr = "Sounds/FZR/";
     for (const BandDef& d : fzrBands())
-        sink.wav(fzr + d.file + ".wav", [d] { return renderBand(EngineLayout::flatSix(), flatSixTone, d); });
+        sink.wav(d.file, [d] { return renderBand(EngineLayout::flatSix(), flatSixTone, d); });
 
-    sink.wav(fzr + "FZR_backfire.wav", [] {
+    sink.wav(fzr(bi::backfire1), [] {
         BackfireSound s;
         s.bangs = {{0.01, 1.0, 0.012, 95}, {0.12, 0.3, 0.006, 110}};
         s.length = 0.45;
@@ -380,7 +383,7 @@ void writeBuiltinSets(MediaSink& sink) {
         return x;
     });
     // Played at about 35500 Hz: a little lower and slower than made.
-    sink.wav(fzr + "FZR_afterfire.wav", [] {
+    sink.wav(fzr(bi::backfire2), [] {
         BackfireSound s;
         s.bangs = crackleSeries(9, 0.01, 0.6, 110, 211);
         s.length = 0.8;
@@ -392,13 +395,13 @@ void writeBuiltinSets(MediaSink& sink) {
         normalizePeak(x, -2.0);
         return x;
     });
-    sink.wav(fzr + "FZR_tw_offverylow.wav", [] { return fzrWhine(false, false, 220); });
-    sink.wav(fzr + "FZR_tw_offmid.wav", [] { return fzrWhine(false, true, 221); });
-    sink.wav(fzr + "FZR_tw_onverylow.wav", [] { return fzrWhine(true, false, 222); });
-    sink.wav(fzr + "FZR_tw_onhigh.wav", [] { return fzrWhine(true, true, 223); });
+    sink.wav(fzr(bi::dt(1)), [] { return fzrWhine(false, false, 220); });
+    sink.wav(fzr(bi::dt(2)), [] { return fzrWhine(false, true, 221); });
+    sink.wav(fzr(bi::dt(3)), [] { return fzrWhine(true, false, 222); });
+    sink.wav(fzr(bi::dt(4)), [] { return fzrWhine(true, true, 223); });
     // Played at brake * 2500 + 63000 Hz, about 1.45 times its own rate: a
     // 2900 Hz squeal is heard at about 4.2 kHz.
-    sink.wav(fzr + "FZR_BrakeSqueal.wav", [] {
+    sink.wav(fzr(bi::brakes), [] {
         Signal x = squealLoop(2900, 2.0, 230);
         normalizePeak(x, -6.0);
         return x;
@@ -406,7 +409,7 @@ void writeBuiltinSets(MediaSink& sink) {
     // Played at speed * 60 - 4500 (hundredths of a dB) over the master
     // level: at 200 km/h about 10 dB under the engine at full throttle, and
     // gone below walking pace.
-    sink.wav(fzr + "FZR_RoadNoise.wav", [] {
+    sink.wav(fzr(bi::road_noise), [] {
         Signal x = roadNoiseLoop(3.0, 140, 750, 231);
         normalizeRms(x, -12.0, -1.5);
         return x;

@@ -19,6 +19,8 @@ struct RateLaw {
     double recordingRpm() const { return ((44100.0 - c) / k - b) / a; }
     // Playback ratio at an engine speed.
     double ratio(double rpm) const { return rate(rpm) / 44100.0; }
+
+    bool operator==(const RateLaw&) const = default;
 };
 
 // Engine speed to record a band at so that, at the crossover where it takes

@@ -8,22 +8,16 @@ namespace ronka::ui::editor {
 
 namespace {
 
-namespace slot = soundset::slot;
 namespace pos = soundset::pos;
 
+// Band b of a strip plays the slot with code firstCode + b - 1, shows that
+// slot's indicator colour and takes its volume from the slot's first field.
 struct StripInfo {
-    std::array<int, 4> slots;   // band 1..n
-    std::array<int, 4> colour;  // position of the band's colour in kIndicators
+    int firstCode;
     int bands;
-    int firstVolume;            // set position of band 1's volume
 };
 
-constexpr StripInfo kStripInfo[] = {
-    {{slot::on_verylow, slot::on_low, slot::on_mid, slot::on_high}, {0, 1, 2, 3}, 4, pos::band_vol},
-    {{slot::off_verylow, slot::off_low, slot::off_mid, slot::off_high}, {4, 5, 6, 7}, 4, pos::band_vol + 4},
-    {{slot::dt_on_low, slot::dt_on_high, 0, 0}, {8, 9, 0, 0}, 2, pos::dt_vol},
-    {{slot::dt_off_low, slot::dt_off_high, 0, 0}, {10, 11, 0, 0}, 2, pos::dt_vol + 2},
-};
+constexpr StripInfo kStripInfo[] = {{1, 4}, {5, 4}, {11, 2}, {13, 2}};
 
 const StripInfo& info(Strip s) { return kStripInfo[static_cast<int>(s)]; }
 
@@ -57,7 +51,10 @@ float rpmPerPixel(int car) { return car == telemetry::kCarBF1 ? 34.35f : 24.0f; 
 
 int32_t highestCrossover(int car) { return toInt32(soundset::editorRange(pos::rpm_on1, car).max); }
 
-int stripBandSlot(Strip strip, int band) { return info(strip).slots.at(static_cast<std::size_t>(band - 1)); }
+int stripBandSlot(Strip strip, int band) {
+    const StripInfo& si = info(strip);
+    return band >= 1 && band <= si.bands ? soundset::slotIndexByCode(si.firstCode + band - 1) : -1;
+}
 
 StripPicture drawStrip(Strip strip, const soundset::SoundSetRecord& rec, const soundset::SlotBuffers& slots,
                        int car) {
@@ -81,14 +78,17 @@ StripPicture drawStrip(Strip strip, const soundset::SoundSetRecord& rec, const s
     StripPicture picture;
     for (int b = 0; b < si.bands; ++b) {
         const auto k = static_cast<std::size_t>(b);
-        if (slots[static_cast<std::size_t>(si.slots[k])] == 0) continue;
-        const double volume = rec.i(si.firstVolume + b);
+        const int slot = stripBandSlot(strip, b + 1);
+        if (slots[static_cast<std::size_t>(slot)] == 0) continue;
+        const soundset::SlotInfo& slotInfo = soundset::kSlots[static_cast<std::size_t>(slot)];
+        const double volume = rec.i(slotInfo.fields[0]);
         const int top = toInt32(-volume / 64.0);
         const int fillTop = toInt32(3.0 - volume / 64.0);
         const Edges& e = edges[k];
         const auto border = box(e.borderLeft, e.borderRight, top);
         if (!border) continue;
-        Bar bar{b + 1, kIndicators[static_cast<std::size_t>(si.colour[k])].colour, *border, std::nullopt};
+        const auto indicator = indicatorOfCode(slotInfo.code);
+        Bar bar{b + 1, indicatorInfo(*indicator).colour, *border, std::nullopt};
         if (e.fill) bar.fill = box(e.fillLeft, e.fillRight, fillTop);
         picture.bars.push_back(bar);
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/status_view.h"
 #include "soundset/slots.h"
 #include "ui/paint_shapes.h"
 
@@ -76,7 +77,7 @@ std::string_view rpmScaleCaption(int car);
 
 // ---- car name label --------------------------------------------------------------
 
-inline constexpr std::string_view kNoCarCode = "-----";
+inline constexpr std::string_view kNoCarCode = engine::kNoCarCode;  // as the caution notice names no car
 inline constexpr Rgb kCarNameBack{214, 211, 206};
 inline constexpr Rgb kCarNameNoCarBack{255, 130, 0};  // also the background during a test run
 inline constexpr Rgb kCarNameText{60, 60, 49};

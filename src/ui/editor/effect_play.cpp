@@ -1,7 +1,5 @@
 #include "ui/editor/effect_play.h"
 
-#include <algorithm>
-
 #include "engine/mixing.h"
 
 namespace ronka::ui::editor {
@@ -51,8 +49,6 @@ void pressPlayButton(PlayButton button, int index, const EditorValues& values, a
     lib.dsPlayNR(buffer);
 }
 
-int32_t fuelPreviewInterval(int32_t fuel_interval) { return std::max(fuel_interval, kFuelPreviewMinInterval); }
-
 void FuelPreview::press(const EditorValues& values, audio::SoundLibrary& lib) {
     if (timer_.enabled()) {
         caption_ = kFuelPlayCaption;
@@ -60,7 +56,7 @@ void FuelPreview::press(const EditorValues& values, audio::SoundLibrary& lib) {
         lib.dsStop(fuelBuffer(values));
         return;
     }
-    timer_.setInterval(fuelPreviewInterval(values.record.fuel_interval()));
+    timer_.setInterval(soundset::fuelRepeatInterval(values.record.fuel_interval()));
     caption_ = kFuelStopCaption;
     lib.dsSetVolume(fuelBuffer(values), engine::total(values.master_vol, values.record.fuel_vol()));
     lib.dsPlayNR(fuelBuffer(values));
@@ -70,7 +66,7 @@ void FuelPreview::press(const EditorValues& values, audio::SoundLibrary& lib) {
 void FuelPreview::tick(const EditorValues& values, audio::SoundLibrary& lib) { lib.dsPlayNR(fuelBuffer(values)); }
 
 void FuelPreview::intervalChanged(const soundset::SoundSetRecord& record) {
-    timer_.setInterval(fuelPreviewInterval(record.fuel_interval()));
+    timer_.setInterval(soundset::fuelRepeatInterval(record.fuel_interval()));
 }
 
 void FuelPreview::switchOff() { timer_.setEnabled(false); }

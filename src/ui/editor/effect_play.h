@@ -51,11 +51,6 @@ void pressPlayButton(PlayButton button, int index, const EditorValues& values, a
 
 // ---- fuel warning preview ---------------------------------------------------
 
-// The preview repeats no faster than every 100 ms, whatever the set holds
-// (a new set's fuel_interval is 5).
-inline constexpr int32_t kFuelPreviewMinInterval = 100;
-int32_t fuelPreviewInterval(int32_t fuel_interval);
-
 // play_fuel's captions in the symbol font: a play sign, a stop sign.
 inline constexpr std::string_view kFuelPlayCaption = "4";
 inline constexpr std::string_view kFuelStopCaption = "<";
@@ -65,7 +60,8 @@ public:
     explicit FuelPreview(engine::Timer& timer2) : timer_(timer2) {}
 
     // play_fuel pressed: stops a running preview, else plays buf_fuel at
-    // fuel_vol + master_vol and repeats it every fuelPreviewInterval.
+    // fuel_vol + master_vol and repeats it at the set's fuel interval
+    // (soundset::fuelRepeatInterval).
     void press(const EditorValues& values, audio::SoundLibrary& lib);
     // A tick of Timer2: plays buf_fuel again at the volume last set.
     void tick(const EditorValues& values, audio::SoundLibrary& lib);

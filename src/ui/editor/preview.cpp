@@ -16,29 +16,32 @@ namespace pos = soundset::pos;
 namespace slot = soundset::slot;
 
 // Where each preview buffer sits: its strip and band, and its set fields.
-struct BufferInfo {
+// preview_att i: the band of a strip.
+struct BufferPlace {
     Strip strip;
     int band;
-    int volume;     // set position of its volume offset
-    int frequency;  // and of its frequency offset
 };
 
-constexpr std::array<BufferInfo, kPreviewBuffers> kBuffers{{
-    {Strip::On, 1, pos::band_vol + 0, pos::band_freq + 0},
-    {Strip::On, 2, pos::band_vol + 1, pos::band_freq + 1},
-    {Strip::On, 3, pos::band_vol + 2, pos::band_freq + 2},
-    {Strip::On, 4, pos::band_vol + 3, pos::band_freq + 3},
-    {Strip::Off, 1, pos::band_vol + 4, pos::band_freq + 4},
-    {Strip::Off, 2, pos::band_vol + 5, pos::band_freq + 5},
-    {Strip::Off, 3, pos::band_vol + 6, pos::band_freq + 6},
-    {Strip::Off, 4, pos::band_vol + 7, pos::band_freq + 7},
-    {Strip::OnDt, 1, pos::dt_vol + 0, pos::dt_freq + 0},
-    {Strip::OnDt, 2, pos::dt_vol + 1, pos::dt_freq + 1},
-    {Strip::OffDt, 1, pos::dt_vol + 2, pos::dt_freq + 2},
-    {Strip::OffDt, 2, pos::dt_vol + 3, pos::dt_freq + 3},
+constexpr std::array<BufferPlace, kPreviewBuffers> kBuffers{{
+    {Strip::On, 1}, {Strip::On, 2}, {Strip::On, 3}, {Strip::On, 4},
+    {Strip::Off, 1}, {Strip::Off, 2}, {Strip::Off, 3}, {Strip::Off, 4},
+    {Strip::OnDt, 1}, {Strip::OnDt, 2}, {Strip::OffDt, 1}, {Strip::OffDt, 2},
 }};
 
-const BufferInfo& bufferInfo(int i) { return kBuffers[static_cast<std::size_t>(i)]; }
+// The slot of preview_att i and, from the slot table, the set positions of
+// its volume and frequency offsets.
+struct BufferInfo {
+    int slot;
+    int volume;
+    int frequency;
+};
+
+BufferInfo bufferInfo(int i) {
+    const BufferPlace& p = kBuffers[static_cast<std::size_t>(i)];
+    const int slot = stripBandSlot(p.strip, p.band);
+    const auto& fields = soundset::kSlots[static_cast<std::size_t>(slot)].fields;
+    return {slot, fields[0], fields[1]};
+}
 
 // The buffers, cursor line and readout of each area.
 struct AreaInfo {
@@ -107,8 +110,7 @@ Preview::Preview(PreviewValues values, audio::SoundLibrary& lib) : v_(values), l
 }
 
 audio::SoundBuffer Preview::buffer(int i) const {
-    const BufferInfo& b = bufferInfo(i);
-    return v_.slots[static_cast<std::size_t>(stripBandSlot(b.strip, b.band))];
+    return v_.slots[static_cast<std::size_t>(bufferInfo(i).slot)];
 }
 
 void Preview::playEngine(bool throttleOn, double x) {
@@ -121,7 +123,7 @@ void Preview::playEngine(bool throttleOn, double x) {
     if (mix.zone == EngineZone::Silent) return;  // the refresh applies the silence
     const int32_t threshold = throttleOn ? kOnStopBelow : kOffStopBelow;
     for (int i = first; i < first + 4; ++i) {
-        const BufferInfo& b = bufferInfo(i);
+        const BufferInfo b = bufferInfo(i);
         const int32_t a = att_[static_cast<std::size_t>(i)];
         const int32_t volume = engine::total(rec.i(b.volume), v_.master_vol, a);
         if (mix.zone == EngineZone::Idle)
@@ -150,7 +152,7 @@ void Preview::play_off_dt(double x) {
 void Preview::driveDrivetrain(int first, const std::array<int32_t, 2>& mix, int32_t threshold, double rate) {
     for (int j = 0; j < 2; ++j) {
         const int i = first + j;
-        const BufferInfo& b = bufferInfo(i);
+        const BufferInfo b = bufferInfo(i);
         const int32_t a = mix[static_cast<std::size_t>(j)];
         att_[static_cast<std::size_t>(i)] = a;
         engine::driveLoop(lib_, buffer(i), a, threshold, engine::total(rate, v_.record.i(b.frequency)),
@@ -306,7 +308,7 @@ void Preview::refresh() {
     audio::Batch batch(lib_);
     freqAdd_ = previewFreqAdd(rpm_, rec);
     auto apply = [&](int i, double rate) {
-        const BufferInfo& b = bufferInfo(i);
+        const BufferInfo b = bufferInfo(i);
         lib_.dsSetFrequency(buffer(i), engine::total(rate, rec.i(b.frequency)));
         lib_.dsSetVolume(buffer(i), engine::total(att_[static_cast<std::size_t>(i)], rec.i(b.volume), v_.master_vol));
     };

@@ -88,8 +88,8 @@ void MainWindow::setStatusText(const std::string& text) {
     update();
 }
 
-void MainWindow::setMutePicture(int layer, int picture) {
-    logic_.setMutePicture(layer, picture);
+void MainWindow::setMuteSwitch(int layer, bool on) {
+    logic_.setMuteSwitch(layer, on);
     update();
 }
 
@@ -98,13 +98,13 @@ void MainWindow::setMuteVisible(int layer, bool visible) {
     update();
 }
 
-void MainWindow::setModePicture(int picture) {
-    logic_.setModePicture(picture);
+void MainWindow::setMode(bool userSets) {
+    logic_.setMode(userSets);
     update();
 }
 
-void MainWindow::setKnob(int picture, const std::string& text) {
-    logic_.setKnob(picture, text);
+void MainWindow::setKnob(int32_t knob) {
+    logic_.setKnob(knob);
     update();
 }
 
@@ -147,7 +147,7 @@ void MainWindow::paintEvent(QPaintEvent*) {
     if (v.expanded())
         for (int k = 0; k < soundset::kLayerCount; ++k)
             if (v.muteVisible[k]) put(MainControl::Image_mute, v.mutePicture[k], k);
-    if (v.creditsPicture != pic::kNone) put(MainControl::About_Image1, v.creditsPicture);
+    if (v.creditsPicture != res::kNoPicture) put(MainControl::About_Image1, v.creditsPicture);
 }
 
 // ---------------------------------------------------------------------------

@@ -34,10 +34,10 @@ public:
     // engine::StatusView
     void setCarName(const std::string& text) override;
     void setStatusText(const std::string& text) override;
-    void setMutePicture(int layer, int picture) override;
+    void setMuteSwitch(int layer, bool on) override;
     void setMuteVisible(int layer, bool visible) override;
-    void setModePicture(int picture) override;
-    void setKnob(int picture, const std::string& text) override;
+    void setMode(bool userSets) override;
+    void setKnob(int32_t knob) override;
     void showCaution(const std::string& text) override;
 
 protected:

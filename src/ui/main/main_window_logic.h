@@ -5,9 +5,9 @@
 // (window coordinates) and paints MainView; everything it shows and every
 // value it changes comes from here.
 //
-// Values shared with the sound engine (the mode, the current car, the layer
-// switches, the master level) are held by reference: the engine reads them on
-// the next datagram. What else the window needs from the program (stopping
+// The values shared with the sound engine (the mode, the current car, the
+// knobs, the layer switches, the master level) are the engine's state, held
+// by reference: the engine reads them on the next datagram. What else the window needs from the program (stopping
 // and starting a layer's loops, the fuel-warning timer, a forced reload, the
 // interface sounds, the other windows) goes through MainWindowHost.
 
@@ -16,32 +16,26 @@
 #include <span>
 #include <string>
 
-#include "app/settings_file.h"
+#include "engine/engine_state.h"
+#include "engine/layer_buffers.h"
 #include "engine/random_source.h"
+#include "resources/main_layout.h"
+#include "resources/picture_numbers.h"
 #include "soundset/slots.h"
-#include "ui/main/main_layout.h"
 #include "ui/pointer.h"
 
 namespace ronka::ui {
 
-// The knob's travel: one step per 140 twips of vertical movement, 25
-// positions, 10 after a reset.
-inline constexpr int kKnobStepTwips = 140;
-inline constexpr int kKnobMax = 24;
-inline constexpr int kKnobReset = 10;
-
-// Pictures of the main window, by resource number.
-namespace pic {
-inline constexpr int kNone = 0;
-constexpr int knob(int position) { return 100 + position; }
-inline constexpr int kLampDark = 131, kLampLit = 132;
-inline constexpr int kAdvCollapse = 133, kAdvExpand = 134;
-inline constexpr int kCreditsVersion = 148, kCreditsThanks = 149;
-constexpr int mute(int layer, bool on) { return (on ? 159 : 160) + 2 * layer; }
-inline constexpr int kModeUser = 175, kModeBuiltIn = 176;
-inline constexpr int kPortPressed = 177, kPortReleased = 178;
-inline constexpr int kEditPressed = 179, kEditReleased = 180;
-}  // namespace pic
+// The window's layout lives with its pictures.
+using res::kMainCollapsedHeight;
+using res::kMainControls;
+using res::kMainExpandedHeight;
+using res::kMainWidth;
+using res::kTwipsPerPixel;
+using res::MainControl;
+using res::MainControlPlace;
+using res::mainPlace;
+using res::TwipRect;
 
 // Interface sounds, by WAVE resource number.
 namespace snd {
@@ -53,23 +47,8 @@ inline constexpr int kEditor = 108;
 inline constexpr int32_t kEditorVolume = -400;
 }  // namespace snd
 
-// One of the looping buffers a mute switch acts on: a slot of the user set
-// (index into soundset::kSlots) or a buffer of the built-in set (index into
-// the engine's built-in buffer table).
-struct LayerBuffer {
-    enum class Set { User, BuiltIn };
-    Set set;
-    int index;
-    constexpr bool operator==(const LayerBuffer&) const = default;
-};
-
-// The buffers of layer k in a mode (0 built-in, 1 user), in the order they
-// are started: the engine's eight bands off very low .. off high, then on
-// very low .. on high; the drivetrain's off low, off high, on low, on high;
-// the turbo whistle (not the one-shot valve); the fuel warning; the brake
-// squeal; the road noise. Shift and backfire are one-shots and have none, as
-// have turbo and fuel warning of the built-in sets.
-std::span<const LayerBuffer> layerBuffers(int layer, int mode);
+using engine::LayerBuffer;
+using engine::layerBuffers;
 
 // Which mute switches the panel shows for a user set: those whose layer has
 // at least one slot loaded.
@@ -135,32 +114,18 @@ struct ScreenRect {
 // nearest place on `primary` where all of it shows.
 ScreenRect placeOnScreens(ScreenRect window, std::span<const ScreenRect> screens, ScreenRect primary);
 
-// The program values the window reads and changes. The knob and layer tables
-// are those of the settings (the engine refers to the same ones); the others
-// live in the engine's state. user_mode here is the live mode, which start-up
-// takes from the settings and shutdown gives back.
-struct MainWindowValues {
-    app::Settings& settings;  // vol_knob[car][mode], layer_table[k][mode][car]
-    std::array<int32_t, soundset::kLayerCount>& layer_on;
-    int32_t& user_mode;
-    int32_t& edit_mode;
-    int32_t& cur_car;
-    int32_t& master_vol;
-    int32_t& vol_drag_base;
-};
-
 // Everything the window shows.
 struct MainView {
     int widthTwips = kMainWidth;
     int heightTwips = kMainCollapsedHeight;
-    int knobPicture = pic::knob(kKnobReset);     // VolPic
-    std::string knobText = "10";                 // vol_no
-    int advPicture = pic::kAdvExpand;            // ADV
-    int creditsPicture = pic::kNone;             // About_Image1
-    int modePicture = pic::kModeBuiltIn;         // Image_USER
-    int lampPicture = pic::kLampDark;            // Lump_green
-    int portPicture = pic::kPortReleased;        // Image_port
-    int editPicture = pic::kEditReleased;        // Image_edit
+    int knobPicture = engine::knobPicture(engine::kKnobReset);  // VolPic
+    std::string knobText = engine::knobCaption(engine::kKnobReset);  // vol_no
+    int advPicture = res::kAdvExpand;            // ADV
+    int creditsPicture = res::kNoPicture;        // About_Image1
+    int modePicture = res::kModeBuiltIn;         // Image_USER
+    int lampPicture = res::kLampDark;            // Lump_green
+    int portPicture = res::kPortReleased;        // Image_port
+    int editPicture = res::kEditReleased;        // Image_edit
     bool modeEnabled = true;
     bool editEnabled = true;
     std::array<int, soundset::kLayerCount> mutePicture{};  // Image_mute(k)
@@ -173,11 +138,13 @@ struct MainView {
 
 class MainWindowLogic {
 public:
-    MainWindowLogic(MainWindowValues values, MainWindowHost& host, engine::RandomSource& random);
+    // `values`: the engine's state, with the knobs and layer switches of the
+    // settings.
+    MainWindowLogic(engine::EngineState& values, MainWindowHost& host, engine::RandomSource& random);
 
-    // Start-up, once the settings are read: the first pictures, the knob of
-    // no car at 10, the mode lamp and button from the mode, a forced load at
-    // the first datagram, and the layer switches of no car in that mode.
+    // Start-up, before the program's: the first pictures of the buttons, the
+    // window collapsed without credits. The knob, the mode and the layer
+    // switches come with the engine's start-up (engine::startUp).
     void startUp();
 
     // Pointer events in twips, window coordinates. A press captures the
@@ -197,13 +164,14 @@ public:
     // The editor has closed: both buttons work again.
     void editorClosed();
 
-    // What the engine and the car selection screen show here.
+    // What the engine and the car selection screen show here (see
+    // engine::StatusView).
     void setCarName(const std::string& text);
     void setStatusText(const std::string& text);
-    void setMutePicture(int layer, int picture);
+    void setMuteSwitch(int layer, bool on);
     void setMuteVisible(int layer, bool visible);
-    void setModePicture(int picture);
-    void setKnob(int picture, const std::string& text);
+    void setMode(bool userSets);
+    void setKnob(int32_t knob);
 
     const MainView& view() const { return view_; }
     bool panelOpen() const { return panel_open_ != 0; }
@@ -212,11 +180,8 @@ public:
     int32_t knobDragY() const { return knob_drag_y_; }
 
 private:
-    int car() const;
-    int mode() const;
-    int32_t& knobOfCurrentCar();
+    int mode() const { return v_.mode(); }
     void setKnobOfCurrentCar(int32_t knob);
-    void showKnob(int32_t knob);
 
     void knobPress(int button, double y);
     void knobMove(int buttons, double y);
@@ -230,7 +195,7 @@ private:
     void editPress();
     void editRelease();
 
-    MainWindowValues v_;
+    engine::EngineState& v_;
     MainWindowHost& host_;
     engine::RandomSource& random_;
     MainView view_;

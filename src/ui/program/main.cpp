@@ -1,7 +1,7 @@
 // ronkavox: the program. A small window beside the simulator that listens
 // for OutGauge datagrams and plays them through the sound engine.
 //
-//   ronkavox [--root DIR]
+//   ronkavox [--root DIR] [--log]
 //
 // DIR is the program directory (Sounds, resources, User Files, ronka.dat);
 // by default the folder the program lies in.
@@ -11,11 +11,14 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "app/program.h"
+#include "core/command_line.h"
 #include "audio/openal_sound_library.h"
 #include "engine/random_source.h"
 #include "ui/main/main_window.h"
@@ -30,36 +33,62 @@ using namespace ronka;
 
 namespace {
 
+constexpr const char* kProgram = "ronkavox";
 constexpr const char* kUsage =
     "Usage: ronkavox [--root DIR] [--log]\n"
     "Listens for OutGauge telemetry from Live for Speed and plays it as sound.\n"
     "  --root DIR  the program folder holding Sounds, resources, User Files and\n"
     "              ronka.dat (default: the folder of the program)\n"
-    "  --log       also print the car and state texts of the window as they change\n";
+    "  --log       also print the car and state texts of the window as they change\n"
+    "  --help      show this text\n"
+    "  --version   show the version\n";
 
-// The engine's view, forwarded to the window once it exists: the program
-// is built (and started) before the window takes over, so the state text
-// start-up ends with ("Err", a settings problem) is handed on when it does.
+struct Options {
+    std::optional<std::string> root;
+    bool log = false;
+};
+
+// The command line, read before the window system is touched. Nothing is
+// left for Qt: its own options (-platform ...) are not taken here, the
+// environment (QT_QPA_PLATFORM) chooses the platform instead.
+std::optional<Options> parseOptions(int argc, char** argv, int& status) {
+    if (const auto request = cli::commonRequest(argc, argv); request != cli::Request::Run) {
+        status = cli::answer(request, kProgram, kUsage);
+        return std::nullopt;
+    }
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--log") {
+            o.log = true;
+        } else if (a == "--root" && i + 1 < argc) {
+            o.root = argv[++i];
+        } else {
+            status = cli::usageError(kProgram, cli::unknownOption(a), kUsage);
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+// The engine's view, forwarded to the window once it exists (the program,
+// and so the engine, is built before the window), and printed with --log.
 class ViewProxy final : public engine::StatusView {
 public:
     bool log = false;
-    void attach(engine::StatusView* window) {
-        target_ = window;
-        if (!status_.empty()) target_->setStatusText(status_);
-    }
+    void attach(engine::StatusView* window) { target_ = window; }
     void setCarName(const std::string& t) override {
         print("car", t, loggedCarName_);
         if (target_) target_->setCarName(t);
     }
     void setStatusText(const std::string& t) override {
         print("state", t, loggedStatus_);
-        status_ = t;
         if (target_) target_->setStatusText(t);
     }
-    void setMutePicture(int l, int p) override { if (target_) target_->setMutePicture(l, p); }
+    void setMuteSwitch(int l, bool on) override { if (target_) target_->setMuteSwitch(l, on); }
     void setMuteVisible(int l, bool v) override { if (target_) target_->setMuteVisible(l, v); }
-    void setModePicture(int p) override { if (target_) target_->setModePicture(p); }
-    void setKnob(int p, const std::string& t) override { if (target_) target_->setKnob(p, t); }
+    void setMode(bool user) override { if (target_) target_->setMode(user); }
+    void setKnob(int32_t knob) override { if (target_) target_->setKnob(knob); }
     void showCaution(const std::string& t) override { if (target_) target_->showCaution(t); }
 
 private:
@@ -71,36 +100,24 @@ private:
         std::fflush(stdout);
     }
     engine::StatusView* target_ = nullptr;
-    std::string status_;
     std::string loggedCarName_, loggedStatus_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    int status = 0;
+    const std::optional<Options> options = parseOptions(argc, argv, status);
+    if (!options) return status;
+    const bool log = options->log;
+
+    // Qt sees the program's name only: every argument has been taken above.
+    static int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Ronkavox"));
     ui::applyProductLook(app);
-
-    QString root = QCoreApplication::applicationDirPath();
-    bool log = false;
-    const QStringList args = QCoreApplication::arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--help") || args[i] == QLatin1String("-h")) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (args[i] == QLatin1String("--log")) {
-            log = true;
-            continue;
-        }
-        if (args[i] == QLatin1String("--root") && i + 1 < args.size()) {
-            root = QDir(args[++i]).absolutePath();
-            continue;
-        }
-        std::fprintf(stderr, "ronkavox: unknown argument '%s'\n%s", args[i].toLocal8Bit().constData(), kUsage);
-        return 2;
-    }
+    const QString root = options->root ? QDir(QString::fromLocal8Bit(options->root->c_str())).absolutePath()
+                                       : QCoreApplication::applicationDirPath();
 
     // One copy per user: a second one ends before showing anything. Without
     // a lock the program still runs; two copies would find the port taken.
@@ -139,17 +156,16 @@ int main(int argc, char** argv) {
     engine::EngineState& e = state.engine;
 
     ui::ProgramHost host(*program, *sound, fuelTimer, messages);
-    ui::MainWindowLogic logic(
-        ui::MainWindowValues{state.settings, e.layer_on, e.user_mode, e.edit_mode, e.cur_car, e.master_vol,
-                             e.vol_drag_base},
-        host, random);
+    ui::MainWindowLogic logic(e, host, random);
     ui::MainWindow window(logic);
     windowPtr = &window;
     window.setWindowTitle(QStringLiteral("Ronkavox"));
 
-    program->startUp();
+    // The window's own start first: the program's start-up then shows in it
+    // what it read and what went wrong ("Err", a settings problem).
     logic.startUp();
     view.attach(&window);
+    program->startUp();
     window.moveToTwips(state.settings.win_left, state.settings.win_top);
     window.refresh();
     host.setWindow(&window, [&] {

@@ -2,30 +2,23 @@
 
 #include <QTimer>
 
-#include "app/port_dialog_logic.h"
-#include "engine/builtin_sets.h"
-#include "ui/program/port_dialog.h"
+#include "engine/layer_buffers.h"
+#include "ui/port/port_dialog.h"
+#include "ui/port/settings_file_port_host.h"
 
 namespace ronka::ui {
 
-audio::SoundBuffer ProgramHost::handle(LayerBuffer b) const {
-    const engine::EngineState& e = program_.state().engine;
-    if (b.index < 0) return 0;
-    const auto i = static_cast<std::size_t>(b.index);
-    if (b.set == LayerBuffer::Set::User) return i < e.slots.size() ? e.slots[i] : 0;
-    return i < e.builtin.size() ? e.builtin[i] : 0;
+void ProgramHost::stopBuffer(LayerBuffer buffer) { sound_.dsStop(engine::handleOf(program_.state().engine, buffer)); }
+
+void ProgramHost::loopBuffer(LayerBuffer buffer) {
+    sound_.dsPlayLooping(engine::handleOf(program_.state().engine, buffer));
 }
-
-void ProgramHost::stopBuffer(LayerBuffer buffer) { sound_.dsStop(handle(buffer)); }
-
-void ProgramHost::loopBuffer(LayerBuffer buffer) { sound_.dsPlayLooping(handle(buffer)); }
 
 void ProgramHost::forceCarReload() { program_.state().engine.last_car_code = engine::kCarCodeNone; }
 
 void ProgramHost::releaseBuiltInLoops() {
     engine::EngineState& e = program_.state().engine;
-    for (int n = 1; n <= 8; ++n) sound_.dsFree(e.builtin[static_cast<std::size_t>(engine::bi::engine(n))]);
-    for (int n = 1; n <= 4; ++n) sound_.dsFree(e.builtin[static_cast<std::size_t>(engine::bi::dt(n))]);
+    for (int b : engine::builtinBandLoops()) sound_.dsFree(e.builtin[static_cast<std::size_t>(b)]);
 }
 
 void ProgramHost::openPortDialog() {
@@ -34,9 +27,10 @@ void ProgramHost::openPortDialog() {
     // write goes there first (with the live mode, as the dialog's OK writes
     // the whole file too).
     const bool fileIsCurrent = program_.saveSettings();
-    PortDialog dialog(s.settings, program_.settingsPath(), messages_, window_);
-    dialog.setHelp(app::portHelpText(s.listen_port, s.listen_error));
-    dialog.setChangeHandler([this] { program_.settingsChanged(); });
+    SettingsFilePortHost host(program_.settingsPath(), messages_, [this] { program_.settingsChanged(); });
+    PortDialogLogic logic(s.settings, host);
+    logic.setHelp(portHelpText(s.listen_port, s.listen_error));
+    PortDialog dialog(logic, window_);
     dialog.run([this] { return closing_; }, fileIsCurrent);
 }
 

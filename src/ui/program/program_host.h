@@ -46,8 +46,6 @@ public:
     void openEditor() override;
 
 private:
-    audio::SoundBuffer handle(LayerBuffer b) const;
-
     app::Program& program_;
     audio::SoundLibrary& sound_;
     engine::Timer& fuelTimer_;

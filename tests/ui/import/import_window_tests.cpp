@@ -54,10 +54,10 @@ struct RecordingView final : engine::StatusView {
     std::array<bool, 8> muteShown{};
     void setCarName(const std::string&) override {}
     void setStatusText(const std::string& t) override { status = t; }
-    void setMutePicture(int, int) override {}
+    void setMuteSwitch(int, bool) override {}
     void setMuteVisible(int layer, bool visible) override { muteShown[static_cast<std::size_t>(layer)] = visible; }
-    void setModePicture(int) override {}
-    void setKnob(int, const std::string&) override {}
+    void setMode(bool) override {}
+    void setKnob(int32_t) override {}
     void showCaution(const std::string&) override {}
 };
 

@@ -17,12 +17,13 @@
 //
 // The credits picture About_Image1 lies over the upper part when shown and
 // leaves the bottom row (About_2, ADV) free, so both stay usable.
-// Qt-free on purpose: plain window logic includes it.
+// Qt-free on purpose: the window's plain logic includes it, and its
+// pictures (bitmaps.h) are drawn around it.
 
 #include <cstddef>
 #include <string_view>
 
-namespace ronka::ui {
+namespace ronka::res {
 
 inline constexpr int kTwipsPerPixel = 15;
 inline constexpr int kMainWidth = 3030;            // 202 px
@@ -140,4 +141,4 @@ constexpr bool layoutFits() {
 }  // namespace detail
 static_assert(detail::layoutFits());
 
-}  // namespace ronka::ui
+}  // namespace ronka::res

@@ -1,12 +1,9 @@
-#include "app/port_dialog_logic.h"
-
-#include <filesystem>
-#include <system_error>
+#include "ui/port/port_dialog_logic.h"
 
 #include "core/number.h"
 #include "core/value_text.h"
 
-namespace ronka::app {
+namespace ronka::ui {
 
 bool portKeyAccepted(int keyCode) {
     return keyCode == 8 || keyCode == 13 || keyCode == 45 || keyCode == 46 || (keyCode >= 48 && keyCode <= 57);
@@ -44,15 +41,6 @@ PortTextResult portFromText(const std::string& text) {
     return {v, false, {}};
 }
 
-PortDialogLoad loadPortDialog(const std::string& settingsPath, Settings& s, const std::string& currentText,
-                              bool fileIsCurrent) {
-    std::error_code ec;
-    if (!std::filesystem::exists(settingsPath, ec)) return {false, currentText};
-    // The 38 knobs and the port.
-    if (fileIsCurrent) readSettingsFile(settingsPath, s, 39);
-    return {true, std::to_string(s.outgauge_port)};
-}
-
 std::string portHelpText(int32_t port, const std::string& listenError) {
     if (listenError.empty()) return {};
     return "Port " + std::to_string(port) + " could not be opened (" + listenError +
@@ -60,9 +48,26 @@ std::string portHelpText(int32_t port, const std::string& listenError) {
            "simulator's OutGauge settings; it is used from the next start.";
 }
 
-bool acceptPortDialog(const std::string& settingsPath, Settings& s, const std::string& text) {
-    s.outgauge_port = leadingNumber(text);
-    return writeSettingsFile(settingsPath, s);
+void PortDialogLogic::open(bool fileIsCurrent) {
+    if (!host_.settingsFileExists()) {
+        host_.inform(kSettingsMissingMessage);
+        return;
+    }
+    if (fileIsCurrent) host_.readKnobsAndPort(settings_);
+    view_.text = std::to_string(settings_.outgauge_port);
 }
 
-}  // namespace ronka::app
+void PortDialogLogic::textChanged(const std::string& text) {
+    const PortTextResult r = portFromText(text);
+    view_.text = r.replaceText ? r.text : text;
+    if (settings_.outgauge_port == r.port) return;
+    settings_.outgauge_port = r.port;
+    host_.portChanged();
+}
+
+bool PortDialogLogic::accept() {
+    settings_.outgauge_port = leadingNumber(view_.text);
+    return host_.writeSettings(settings_);
+}
+
+}  // namespace ronka::ui

@@ -1,10 +1,15 @@
+// The port dialog's rules without a window, over a real settings file.
+
 #include <gtest/gtest.h>
 
-#include "app/port_dialog_logic.h"
+#include "fake_messages.h"
 #include "temp_dir.h"
+#include "ui/port/port_dialog_logic.h"
+#include "ui/port/settings_file_port_host.h"
 
 using namespace ronka;
 using namespace ronka::app;
+using namespace ronka::ui;
 
 TEST(PortDialog, KeyFilter) {
     for (int k : {8, 13, 45, 46, 48, 53, 57}) EXPECT_TRUE(portKeyAccepted(k)) << k;
@@ -31,12 +36,17 @@ TEST(PortDialog, TextBecomesAPortWithinRange) {
 TEST(PortDialog, LoadsKnobsAndPortAndWritesTheWholeFile) {
     test::TempDir dir;
     const std::string path = (dir / kSettingsFileName).string();
+    test::FakeMessages messages;
+    int changes = 0;
+    SettingsFilePortHost host(path, messages, [&] { ++changes; });
     Settings s = defaultSettings();
 
-    // No settings file: the text stays, nothing changes.
-    const auto none = loadPortDialog(path, s, kPortDialogInitialText);
-    EXPECT_FALSE(none.settingsFound);
-    EXPECT_EQ(none.text, "35555");
+    // No settings file: the text stays, nothing changes, the user is told.
+    PortDialogLogic none(s, host);
+    none.open();
+    EXPECT_EQ(messages.infos, std::vector<std::string>{"Not found ronka.dat file!"});
+    EXPECT_EQ(none.view().text, "35555");
+    EXPECT_EQ(s, defaultSettings());
 
     Settings onDisk = defaultSettings();
     onDisk.vol_knob[7][1] = 3;
@@ -45,14 +55,18 @@ TEST(PortDialog, LoadsKnobsAndPortAndWritesTheWholeFile) {
     s.vol_knob[7][1] = 20;
     s.user_mode = 1;
     s.layer_table[2][1][7] = 0;
-    const auto loaded = loadPortDialog(path, s, kPortDialogInitialText);
-    EXPECT_TRUE(loaded.settingsFound);
-    EXPECT_EQ(loaded.text, "40000");
+    PortDialogLogic loaded(s, host);
+    loaded.open();
+    EXPECT_EQ(messages.infos.size(), 1u);
+    EXPECT_EQ(loaded.view().text, "40000");
     EXPECT_EQ(s.vol_knob[7][1], 3);       // the file's knob replaces the one in memory
     EXPECT_EQ(s.user_mode, 1);            // the rest is not read
     EXPECT_EQ(s.layer_table[2][1][7], 0);
 
-    ASSERT_TRUE(acceptPortDialog(path, s, "41000"));
+    loaded.textChanged("41000");
+    EXPECT_EQ(s.outgauge_port, 41000);
+    EXPECT_EQ(changes, 1);
+    ASSERT_TRUE(loaded.accept());
     Settings back;
     readSettingsFile(path, back);
     EXPECT_EQ(back.outgauge_port, 41000);
@@ -70,8 +84,11 @@ TEST(PortDialog, AFileBehindTheSettingsInMemoryIsNotReadBack) {
     Settings s = defaultSettings();
     s.vol_knob[7][1] = 20;
     s.outgauge_port = 30000;
-    const auto loaded = loadPortDialog(path, s, kPortDialogInitialText, false);
-    EXPECT_TRUE(loaded.settingsFound);
-    EXPECT_EQ(loaded.text, "30000");
+    test::FakeMessages messages;
+    SettingsFilePortHost host(path, messages);
+    PortDialogLogic loaded(s, host);
+    loaded.open(false);
+    EXPECT_TRUE(messages.infos.empty());
+    EXPECT_EQ(loaded.view().text, "30000");
     EXPECT_EQ(s.vol_knob[7][1], 20);
 }

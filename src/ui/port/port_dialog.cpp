@@ -1,4 +1,4 @@
-#include "ui/program/port_dialog.h"
+#include "ui/port/port_dialog.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -8,17 +8,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/port_dialog_logic.h"
-
 namespace ronka::ui {
 
-PortDialog::PortDialog(app::Settings& settings, std::string settingsPath, Messages& messages, QWidget* parent)
-    : QDialog(parent), settings_(settings), path_(std::move(settingsPath)), messages_(messages) {
-    setWindowTitle(QString::fromLatin1(app::kPortDialogCaption));
+PortDialog::PortDialog(PortDialogLogic& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
+    setWindowTitle(QString::fromLatin1(kPortDialogCaption));
     setObjectName(QStringLiteral("OutGaugePort"));
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(QString::fromLatin1(app::kPortDialogPrompt), this);
-    edit_ = new QLineEdit(QString::fromLatin1(app::kPortDialogInitialText), this);
+    auto* label = new QLabel(QString::fromLatin1(kPortDialogPrompt), this);
+    edit_ = new QLineEdit(this);
     edit_->setObjectName(QStringLiteral("text_port"));
     edit_->installEventFilter(this);
     help_ = new QLabel(this);
@@ -36,18 +33,24 @@ PortDialog::PortDialog(app::Settings& settings, std::string settingsPath, Messag
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(buttons, &QDialogButtonBox::accepted, this, &PortDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    showView(logic_.view());
     connect(edit_, &QLineEdit::textChanged, this, &PortDialog::textChanged);
 }
 
-void PortDialog::setHelp(const std::string& text) {
-    help_->setText(QString::fromStdString(text));
-    help_->setVisible(!text.empty());
+void PortDialog::showView(const PortDialogView& view) {
+    const QString text = QString::fromStdString(view.text);
+    if (edit_->text() != text) {
+        adjusting_ = true;
+        edit_->setText(text);
+        adjusting_ = false;
+    }
+    help_->setText(QString::fromStdString(view.help));
+    help_->setVisible(!view.help.empty());
 }
 
 void PortDialog::run(const std::function<bool()>& closing, bool fileIsCurrent) {
-    const auto load = app::loadPortDialog(path_, settings_, edit_->text().toStdString(), fileIsCurrent);
-    if (!load.settingsFound) messages_.inform(app::kSettingsMissingMessage);
-    edit_->setText(QString::fromStdString(load.text));
+    logic_.open(fileIsCurrent);
+    showView(logic_.view());
     if (closing && closing()) return;
     exec();
 }
@@ -64,7 +67,7 @@ bool PortDialog::eventFilter(QObject* watched, QEvent* event) {
         const char16_t c = t.isEmpty() ? 0 : t.at(0).unicode();
         const bool typed = !t.isEmpty() && (t.at(0).isPrint() || (c > 0 && c < 32 && c != 9 && c != 27));
         if (typed) {
-            if (!app::portKeyAccepted(c)) {
+            if (!portKeyAccepted(c)) {
                 QApplication::beep();
                 return true;
             }
@@ -75,19 +78,12 @@ bool PortDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void PortDialog::textChanged(const QString& text) {
     if (adjusting_) return;
-    const auto r = app::portFromText(text.toStdString());
-    const bool changed = settings_.outgauge_port != r.port;
-    settings_.outgauge_port = r.port;
-    if (r.replaceText) {
-        adjusting_ = true;
-        edit_->setText(QString::fromStdString(r.text));
-        adjusting_ = false;
-    }
-    if (changed && changed_) changed_();
+    logic_.textChanged(text.toStdString());
+    showView(logic_.view());
 }
 
 void PortDialog::accept() {
-    app::acceptPortDialog(path_, settings_, edit_->text().toStdString());
+    logic_.accept();
     QDialog::accept();
 }
 
