@@ -66,7 +66,7 @@ EditorLogic::EditorLogic(EditorState state, EditorHost& host, SaveFormsHost& for
         case Kind::TextBox: c.text = boxes_[static_cast<std::size_t>(p.id)].text(); break;
         case Kind::Indicator: c.back = kIndicatorGrey; break;
         case Kind::PlayButton: c.visible = false; break;
-        case Kind::Readout: c.text = "0"; break;
+        case Kind::Readout: c.text.assign(1, '0'); break;
         case Kind::Notice: c.visible = p.id == 9; break;  // Label44 shows while Picture2 is pressed
         case Kind::Button: c.visible = p.id != static_cast<int>(WindowButton::UP_DOWN); break;
         default: break;
