@@ -315,8 +315,8 @@ bool EditorLogic::close() {
 }
 
 void EditorLogic::unload() {
+    if (view_.closed) return;
     s_.engine.last_car_code = engine::kCarCodeReload;
-    host_.unloadCompanions();
     s_.engine.edit_mode = 0;
     host_.editorClosed();
     host_.setWatchdog(true);

@@ -71,8 +71,6 @@ public:
     // The editor has closed: the main window's EDIT and mode buttons work
     // again.
     virtual void editorClosed() = 0;
-    // The caution notice and the test run's small window, if open, go.
-    virtual void unloadCompanions() = 0;
     // A WAV button: the import window for the slot (modal), or the slot's
     // file removed and its buffer freed (the host asks where it must).
     virtual WavOutcome assignWav(int slotCode) = 0;
@@ -125,6 +123,9 @@ public:
     // The window's close box (and the program's end): Close. False when the
     // editor stays open (a save that failed).
     bool close();
+    // Unload without the question (the program ends after a failed save was
+    // said): the engine is handed back and the window goes.
+    void unload();
 
     // The operations, as the controls run them.
     void selectTab(int tab);  // a press on tab_Image(tab)
@@ -167,7 +168,6 @@ private:
     void colourLoadedIndicators();
     void syncPreview();
     void click(int position);
-    void unload();
 
     EditorState s_;
     EditorHost& host_;

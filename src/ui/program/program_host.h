@@ -2,14 +2,19 @@
 // What the main window asks of the rest of the program, over the engine's
 // buffers, the sound library, the fuel timer and the program's dialogs.
 
+#include <QPointer>
+
 #include <functional>
 
 #include "app/program.h"
+#include "engine/status_view.h"
 #include "ui/main/main_window_logic.h"
+#include "ui/program/editor_host.h"
 
 class QWidget;
 
 namespace ronka::ui {
+
 
 class ProgramHost final : public MainWindowHost {
 public:
@@ -19,12 +24,24 @@ public:
     // Set when shutdown has begun: no dialog opens after that.
     void setClosing() { closing_ = true; }
 
-    // The window, once it exists: parent of the dialogs, and told when the
-    // editor (or its stand-in) is done.
-    void setWindow(QWidget* window, std::function<void()> editorClosed) {
+    ~ProgramHost() override;
+
+    // The window, once it exists: parent of the dialogs, the view of the
+    // mute panel and the knob, its watchdog, and told when the editor is
+    // done.
+    void setWindow(QWidget* window, engine::StatusView& view, engine::Timer& watchdog,
+                   std::function<void()> editorClosed) {
         window_ = window;
+        view_ = &view;
+        watchdog_ = &watchdog;
         editorClosed_ = std::move(editorClosed);
     }
+
+    // The program is ending: an open editor asks its save question now,
+    // before anything is torn down.
+    void closeEditorForShutdown();
+    bool editorOpen() const { return !editor_.isNull(); }
+    EditorSession* editor() { return editor_.data(); }
 
     void stopBuffer(LayerBuffer buffer) override;
     void loopBuffer(LayerBuffer buffer) override;
@@ -42,7 +59,7 @@ public:
 
     void settingsChanged() override { program_.settingsChanged(); }
     void openPortDialog() override;
-    void clearEditorModified() override {}
+    void clearEditorModified() override { program_.state().modified_flag = 0; }
     void openEditor() override;
 
 private:
@@ -51,7 +68,10 @@ private:
     engine::Timer& fuelTimer_;
     Messages& messages_;
     QWidget* window_ = nullptr;
+    engine::StatusView* view_ = nullptr;
+    engine::Timer* watchdog_ = nullptr;
     std::function<void()> editorClosed_;
+    QPointer<EditorSession> editor_;
     bool closing_ = false;
 };
 
