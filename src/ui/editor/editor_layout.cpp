@@ -239,8 +239,8 @@ void windowControls(Builder& b) {
     b.add(Kind::Button, static_cast<int>(WindowButton::UP_DOWN), 0, fromPixels(716, 8, 32, 22), "5");
     b.add(Kind::CarName, 0, 0, fromPixels(12, 453, 112, 30));
     b.add(Kind::Picture, 0, 0, fromPixels(134, 457, 22, 22));
-    b.add(Kind::Notice, 44, 0, fromPixels(162, 451, 220, 34),
-          "Ronkatune: the sound set editor of Ronkavox. Thanks to every driver who shared a recording.");
+    b.add(Kind::Notice, 44, 0, fromPixels(162, 451, 166, 34),
+          "Ronkatune, the sound set editor. Thanks to every driver who shared a recording.");
     const struct {
         WindowButton id;
         std::string_view caption;
@@ -249,7 +249,7 @@ void windowControls(Builder& b) {
                    {WindowButton::cmdCancel, "Cancel"},
                    {WindowButton::cmdOK, "OK"}};
     for (int i = 0; i < 4; ++i)
-        b.add(Kind::Button, static_cast<int>(buttons[i].id), 0, fromPixels(392 + i * 90, 455, 84, 26),
+        b.add(Kind::Button, static_cast<int>(buttons[i].id), 0, fromPixels(336 + i * 104, 455, 96, 26),
               buttons[i].caption);
 }
 

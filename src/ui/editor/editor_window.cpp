@@ -167,8 +167,16 @@ void drawScale(QPainter& p, const QRectF& r, const std::array<ScaleTick, 11>& ti
         p.drawLine(QPointF(x + 0.5, r.top()), QPointF(x + 0.5, r.top() + 4));
         const QString n = QString::number(t.rpm);
         const int align = t.rpm == 0 ? Qt::AlignLeft : Qt::AlignHCenter;
-        const QRectF box = t.rpm == 0 ? QRectF(x + 2, r.top(), 40, r.height()) : QRectF(x - 20, r.top(), 40, r.height());
-        p.drawText(box, align | Qt::AlignBottom, n);
+        if (x > r.right()) continue;
+        // The first number starts at its tick, the last one in sight ends
+        // at the strip's edge, the others stand centred on theirs.
+        QRectF box = t.rpm == 0 ? QRectF(x + 2, r.top(), 40, r.height()) : QRectF(x - 20, r.top(), 40, r.height());
+        int flags = align;
+        if (box.right() > r.right()) {
+            box.moveRight(r.right() - 1);
+            flags = Qt::AlignRight;
+        }
+        p.drawText(box, flags | Qt::AlignBottom, n);
     }
     p.restore();
 }
