@@ -45,14 +45,15 @@ importer::ImportOutcome openImportWindow(const SlotFileServices& services, int c
 
 importer::Removal removeSlotWav(const SlotFileServices& services, int car, int slotCode) {
     const int slot = soundset::slotIndexByCode(slotCode);
-    const std::string_view code = telemetry::carCode(car);
-    // Without a car there is no file of the set to remove, and the slots
-    // hold another set's recordings.
-    if (slot < 0 || code.empty()) return importer::Removal::NoFile;
+    if (slot < 0) return importer::Removal::NoFile;
     // The file the slot was loaded from, whatever the case of its name.
-    const std::string path =
-        soundset::findSlotFile(services.program.root(), code, soundset::kSlots[static_cast<std::size_t>(slot)]);
-    const importer::Removal result = importer::removeToTrash(path, services.messages);
+    // Without a car there is no file to remove: only the slot is emptied.
+    const std::string_view code = telemetry::carCode(car);
+    const importer::Removal result =
+        code.empty() ? importer::Removal::NoFile
+                     : importer::removeToTrash(soundset::findSlotFile(services.program.root(), code,
+                                                                      soundset::kSlots[static_cast<std::size_t>(slot)]),
+                                               services.messages);
     if (result == importer::Removal::Kept || result == importer::Removal::Failed) return result;
     services.sound.dsFree(services.program.state().engine.slots[static_cast<std::size_t>(slot)]);
     return result;
