@@ -103,11 +103,9 @@ void EditorLogic::load() {
     preview_.resetGraphics();
     // What the record holds so far: the labels, the two global boxes, the
     // strips.
-    for (const EditorPlace& p : editorPlaces())
-        if (p.kind == Kind::ValueLabel)
-            control(p.kind, p.id, p.index).text =
-                dragLabelCaption(static_cast<DragLabelId>(p.id), p.index, s_.engine.record);
-    for (BoxId id : {BoxId::gbl_range_label, BoxId::gbl_freq_offset_label}) numberBox(id).refresh(s_.engine.record);
+    showValueLabels();
+    writeNumberBox(BoxId::gbl_range_label);
+    writeNumberBox(BoxId::gbl_freq_offset_label);
     check_no_wav_disp();
     if (car() != 0) {
         host_.loadCar(car());
@@ -138,33 +136,38 @@ void EditorLogic::shown() {
 // ---------------------------------------------------------------------------
 // The display
 
-void EditorLogic::display_new_setting() {
-    soundset::SoundSetRecord& rec = s_.engine.record;
-    // Each text box, scroll bar and slider written with a value it does not
-    // show runs its change rules, which bring the field into the control's
-    // range and step; the labels only show.
-    const auto writeBox = [&](BoxId id) {
-        NumberBox& box = numberBox(id);
-        if (box.refresh(rec)) s_.modified_flag = 1;
-        const int b = placeIndex(Kind::ScrollBar, static_cast<int>(id));
-        view_.controls[static_cast<std::size_t>(placeIndex(Kind::TextBox, static_cast<int>(id)))].text = box.text();
-        view_.controls[static_cast<std::size_t>(b)].value = box.barPosition();
-    };
-    const auto writeSlider = [&](SliderId id, int index) {
-        ControlView& c = control(Kind::Slider, static_cast<int>(id), index);
-        const int position = sliderPosition(id, index, rec);
-        if (c.value == position) return;
-        c.value = position;
-        sliderMoved(id, index, position, values_);
-        s_.modified_flag = 1;
-    };
+// Each text box, scroll bar and slider written with a value it does not
+// show runs its change rules, which bring the field into the control's range
+// and step (and count as a change); the labels only show.
+void EditorLogic::writeNumberBox(BoxId id) {
+    NumberBox& box = numberBox(id);
+    if (box.refresh(s_.engine.record)) s_.modified_flag = 1;
+    control(Kind::TextBox, static_cast<int>(id)).text = box.text();
+    control(Kind::ScrollBar, static_cast<int>(id)).value = box.barPosition();
+}
+
+void EditorLogic::writeSlider(SliderId id, int index) {
+    ControlView& c = control(Kind::Slider, static_cast<int>(id), index);
+    const int position = sliderPosition(id, index, s_.engine.record);
+    if (c.value == position) return;
+    c.value = position;
+    sliderMoved(id, index, position, values_);
+    s_.modified_flag = 1;
+}
+
+void EditorLogic::showValueLabels() {
     for (const EditorPlace& p : editorPlaces())
         if (p.kind == Kind::ValueLabel)
-            control(p.kind, p.id, p.index).text = dragLabelCaption(static_cast<DragLabelId>(p.id), p.index, rec);
-    writeBox(BoxId::gbl_range_label);
-    writeBox(BoxId::gbl_freq_offset_label);
-    writeBox(BoxId::gbl_range_dt_on_label);
-    writeBox(BoxId::gbl_range_dt_off_label);
+            control(p.kind, p.id, p.index).text =
+                dragLabelCaption(static_cast<DragLabelId>(p.id), p.index, s_.engine.record);
+}
+
+void EditorLogic::display_new_setting() {
+    const soundset::SoundSetRecord& rec = s_.engine.record;
+    writeNumberBox(BoxId::gbl_range_label);
+    writeNumberBox(BoxId::gbl_freq_offset_label);
+    writeNumberBox(BoxId::gbl_range_dt_on_label);
+    writeNumberBox(BoxId::gbl_range_dt_off_label);
     for (int i = 1; i <= 2; ++i) writeSlider(SliderId::backfire_Slider, i);
     writeSlider(SliderId::valve_Slider, 1);
     // The frequency sliders show where their values stand (no rule runs:
@@ -175,10 +178,8 @@ void EditorLogic::display_new_setting() {
     for (int i = 1; i <= 4; ++i)
         control(Kind::Slider, static_cast<int>(SliderId::freq_Slider_dt), i).value =
             sliderPosition(SliderId::freq_Slider_dt, i, rec);
-    // Labels written by the rules above show the values they left.
-    for (const EditorPlace& p : editorPlaces())
-        if (p.kind == Kind::ValueLabel)
-            control(p.kind, p.id, p.index).text = dragLabelCaption(static_cast<DragLabelId>(p.id), p.index, rec);
+    // The labels, after the rules above, show the values they left.
+    showValueLabels();
 
     // Gear rows by the car's gears, the turbo controls by its turbo.
     for (int n = 1; n <= 7; ++n) {

@@ -167,6 +167,9 @@ private:
     void setIndicatorsGrey();
     void colourLoadedIndicators();
     void syncPreview();
+    void writeNumberBox(BoxId id);
+    void writeSlider(SliderId id, int index);
+    void showValueLabels();
     void click(int position);
 
     EditorState s_;

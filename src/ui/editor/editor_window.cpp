@@ -387,13 +387,8 @@ void EditorWindow::follow() {
         }
     }
     update();
-    if (v.closed && isVisible()) {
-        hide();
-        if (!closedSaid_ && onClosed_) {
-            closedSaid_ = true;
-            onClosed_();
-        }
-    }
+    // Unloaded: hidden now; the program deletes it later.
+    if (v.closed && isVisible()) hide();
 }
 
 void EditorWindow::centreOn(const QWidget* anchor) {

@@ -11,7 +11,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 #include <vector>
 
 #include "ui/editor/editor_logic.h"
@@ -32,9 +31,6 @@ public:
     // Centred on the screen that holds `anchor` (the main window).
     void centreOn(const QWidget* anchor);
 
-    // Called once the window has been unloaded (hidden).
-    void setClosedHandler(std::function<void()> handler) { onClosed_ = std::move(handler); }
-
     // The pointer in window twips, from this window and its pages.
     void pointerPress(QMouseEvent* e, QPoint offset);
     void pointerMove(QMouseEvent* e, QPoint offset);
@@ -51,8 +47,6 @@ private:
     EditorLogic& logic_;
     std::array<EditorPage*, kPageCount> pages_{};
     std::vector<QWidget*> children_;  // per layout entry: its real control, or null
-    std::function<void()> onClosed_;
-    bool closedSaid_ = false;
 };
 
 }  // namespace ronka::ui::editor

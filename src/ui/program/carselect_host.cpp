@@ -35,11 +35,10 @@ CarSelection openCarSelection(const SlotFileServices& services, QWidget* parent)
     app::AppState& s = services.program.state();
     ProgramCarSelectHost host(services);
     carselect::CarSelectLogic logic(s.engine.selected_car, s.select_music_on, s.modified_flag, host);
-    auto* window = new carselect::CarSelectWindow(logic, parent);
-    window->run();
-    // Unloaded: hidden now, deleted once its handlers have returned.
-    window->hide();
-    window->deleteLater();
+    // Unloaded, the window hides itself (from inside its handler, which is
+    // harmless); it goes when this returns, with no handler of it running.
+    carselect::CarSelectWindow window(logic, parent);
+    window.run();
     return {logic.view().loaded};
 }
 

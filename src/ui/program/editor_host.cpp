@@ -64,10 +64,7 @@ EditorSession::EditorSession(const SlotFileServices& services, engine::Timer& wa
                              std::function<void()> closed)
     : timer1_(kTimer1Ms, false, [this] { if (logic_) logic_->onTimer1(); }),
       timer2_(soundset::kFuelIntervalOfZero, false, [this] { if (logic_) logic_->onTimer2(); }),
-      host_(services, watchdog, [this, closed = std::move(closed)] {
-          if (closed) closed();
-          deleteLater();
-      }),
+      host_(services, watchdog, std::move(closed)),
       mainWindow_(mainWindow) {
     app::AppState& s = services.program.state();
     logic_ = std::make_unique<editor::EditorLogic>(editor::EditorState{s.engine, s.modified_flag, s.current_tab},

@@ -4,8 +4,6 @@
 // host that gives it the program's files, the car selection, the import
 // window, the main window and the interface sounds.
 
-#include <QObject>
-
 #include <functional>
 #include <memory>
 
@@ -52,13 +50,17 @@ private:
     editor::SaveForms* forms_ = nullptr;
 };
 
-class EditorSession final : public QObject {
+// One opening of the editor. Once closed (unloaded) its window is hidden;
+// the session itself is deleted later, when the editor is opened again or
+// the program ends, so that no handler of it can still be running then.
+class EditorSession {
 public:
-    // `closed` is called once the editor has closed; the session is then
-    // deleted later, once every handler that runs in it has returned.
+    // `closed` is called once the editor has closed.
     EditorSession(const SlotFileServices& services, engine::Timer& watchdog, QWidget* mainWindow,
                   std::function<void()> closed);
-    ~EditorSession() override;
+    ~EditorSession();
+    EditorSession(const EditorSession&) = delete;
+    EditorSession& operator=(const EditorSession&) = delete;
 
     // Loads the editor (for the program's car, or none), shows it centred on
     // the main window's screen and, without a car, opens the car selection
@@ -68,6 +70,7 @@ public:
     // torn down.
     void closeForShutdown();
 
+    bool closed() const { return logic_->view().closed; }
     editor::EditorLogic& logic() { return *logic_; }
     editor::EditorWindow& window() { return *window_; }
 

@@ -39,16 +39,18 @@ void ProgramHost::openEditor() {
     // Shown without blocking: the main window's release handler returns
     // first, and the editor opens from the event loop.
     QTimer::singleShot(0, window_, [this] {
-        if (closing_ || editor_ || !view_ || !watchdog_) return;
-        editor_ = new EditorSession({program_, sound_, messages_, *view_}, *watchdog_, window_, editorClosed_);
+        if (closing_ || editorOpen() || !view_ || !watchdog_) return;
+        // The previous opening, closed and idle, goes now.
+        editor_ = std::make_unique<EditorSession>(SlotFileServices{program_, sound_, messages_, *view_}, *watchdog_,
+                                                  window_, editorClosed_);
         editor_->open();
     });
 }
 
 void ProgramHost::closeEditorForShutdown() {
-    if (editor_) editor_->closeForShutdown();
+    if (editorOpen()) editor_->closeForShutdown();
 }
 
-ProgramHost::~ProgramHost() { delete editor_.data(); }
+ProgramHost::~ProgramHost() = default;
 
 }  // namespace ronka::ui

@@ -2,9 +2,8 @@
 // What the main window asks of the rest of the program, over the engine's
 // buffers, the sound library, the fuel timer and the program's dialogs.
 
-#include <QPointer>
-
 #include <functional>
+#include <memory>
 
 #include "app/program.h"
 #include "engine/status_view.h"
@@ -40,8 +39,9 @@ public:
     // The program is ending: an open editor asks its save question now,
     // before anything is torn down.
     void closeEditorForShutdown();
-    bool editorOpen() const { return !editor_.isNull(); }
-    EditorSession* editor() { return editor_.data(); }
+    bool editorOpen() const { return editor_ && !editor_->closed(); }
+    // The open editor; null when there is none.
+    EditorSession* editor() { return editorOpen() ? editor_.get() : nullptr; }
 
     void stopBuffer(LayerBuffer buffer) override;
     void loopBuffer(LayerBuffer buffer) override;
@@ -71,7 +71,7 @@ private:
     engine::StatusView* view_ = nullptr;
     engine::Timer* watchdog_ = nullptr;
     std::function<void()> editorClosed_;
-    QPointer<EditorSession> editor_;
+    std::unique_ptr<EditorSession> editor_;
     bool closing_ = false;
 };
 

@@ -84,6 +84,13 @@ bool waitFor(const std::function<bool()>& what, std::chrono::milliseconds limit 
     return true;
 }
 
+std::vector<uint8_t> datagram(const char* car, float rpm) {
+    telemetry::OutGaugeFrame f;
+    f.car = car;
+    f.rpm = rpm;
+    return telemetry::encodeOutGauge(f);
+}
+
 // A point of a car's cell on the car selection screen, in pixels.
 QPoint cellOfCar(int column, int row) { return {20 + 147 * column + 60, 10 + 87 * row + 40}; }
 
@@ -177,7 +184,7 @@ TEST_F(EditorWindowTest, EditOpensTheCarSelectionAndTheChosenCarsSetCancelHandsT
     EXPECT_EQ(sound.find(std::stoi(tune->substr(tune->find(' ') + 1))), nullptr);
 
     // A datagram meanwhile only shows that the editor holds the engine.
-    program.onDatagram(telemetry::encodeOutGauge({.car = "FZR", .rpm = 3000}));
+    program.onDatagram(datagram("FZR", 3000));
     EXPECT_EQ(logic.view().statusText, "EDIT");
 
     // Cancel without changes: no question, the window goes.
@@ -187,6 +194,15 @@ TEST_F(EditorWindowTest, EditOpensTheCarSelectionAndTheChosenCarsSetCancelHandsT
     EXPECT_EQ(e.last_car_code, 0);
     EXPECT_TRUE(logic.view().editEnabled);
     EXPECT_EQ(root.read("User Files/XRT/XRT.dat"), soundset::formatSetLine(xrtSet()));
+
+    // EDIT again: the car chosen before opens at once, in a new window.
+    clickEdit();
+    ASSERT_TRUE(waitFor([&] { return host.editor() && host.editor()->window().isVisible(); }));
+    EXPECT_EQ(editor().control(editor::Kind::CarName, 0).text, "XRT");
+    EXPECT_EQ(e.edit_mode, 1);
+    editorWindow().close();  // the close box
+    ASSERT_TRUE(waitFor([&] { return editorGone(); }));
+    EXPECT_EQ(e.edit_mode, 0);
 }
 
 TEST_F(EditorWindowTest, OkWithChangesAsksFirstAndYesSavesThisCarEvenIfADatagramOfAnotherCarArrives) {
@@ -197,7 +213,7 @@ TEST_F(EditorWindowTest, OkWithChangesAsksFirstAndYesSavesThisCarEvenIfADatagram
     script.then("ask_save", [&](QWidget& w) {
         EXPECT_EQ(e.edit_mode, 1) << "asked while the editor holds the engine";
         // The simulator is running another car meanwhile.
-        program.onDatagram(telemetry::encodeOutGauge({.car = "FXR", .rpm = 5000}));
+        program.onDatagram(datagram("FXR", 5000));
         auto* yes = w.findChild<QLabel*>(QStringLiteral("Label3(0)"));
         ASSERT_NE(yes, nullptr);
         QTest::mousePress(yes, Qt::LeftButton);
