@@ -376,6 +376,9 @@ TEST_F(EditorTest, ANoticePressClearsTheFlagAndUnloadsThePrompt) {
 
 TEST_F(EditorTest, ChangeCarAsksFirstAndLoadsTheNewCar) {
     open(kXRT);
+    logic.preview().press(PreviewArea::On, kRightButton, 2000);
+    logic.preview().release(PreviewArea::On, kRightButton);  // a held note
+    ASSERT_TRUE(logic.previewView().lineShown[0]);
     change();
     program.sets[kFXR] = soundset::SoundSetRecord::defaults();
     program.carChoices = {kFXR};
@@ -383,6 +386,10 @@ TEST_F(EditorTest, ChangeCarAsksFirstAndLoadsTheNewCar) {
     logic.changeCar();
     EXPECT_EQ(program.calls, (Calls{"click", "prompt", "click", "choose", "load 17"}));
     EXPECT_EQ(text(Kind::CarName, 0), "FXR");
+    // The preview's lines, meters and readouts of the previous car are gone.
+    EXPECT_EQ(logic.previewView().lineShown, (std::array<bool, 4>{}));
+    EXPECT_EQ(logic.previewView().meterTop[1], kMeterHidden);
+    EXPECT_EQ(text(Kind::Readout, static_cast<int>(Readout::rpm_label)), "0");
     EXPECT_EQ(e.record.band_vol(1), 0);
 }
 

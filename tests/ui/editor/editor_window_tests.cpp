@@ -229,6 +229,27 @@ TEST_F(EditorWindowTest, OkWithChangesAsksFirstAndYesSavesThisCarEvenIfADatagram
     EXPECT_EQ(e.edit_mode, 0);
 }
 
+TEST_F(EditorWindowTest, AModifierKeyAloneAnswersNothingAnyOtherKeyLeavesTheQuestion) {
+    openEditorWithCar(2, 1);
+    e.record.set(pos::band_vol, -700);
+    program.state().modified_flag = 1;
+    script.then("ask_save", [](QWidget& w) {
+        EXPECT_TRUE(w.hasFocus() || w.isActiveWindow()) << "the prompt takes the keyboard";
+        for (Qt::Key k : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta, Qt::Key_CapsLock})
+            QTest::keyClick(&w, k);
+        EXPECT_TRUE(w.isVisible());
+        QTest::keyClick(&w, Qt::Key_A);
+    });
+    // OK closes the editor after a key, and Close asks again.
+    script.then("ask_save", [](QWidget& w) {
+        QTest::mousePress(w.findChild<QLabel*>(QStringLiteral("Label3(1)")), Qt::LeftButton);
+    });
+    clickButton("cmdOK");
+    ASSERT_TRUE(waitFor([&] { return script.done() && editorGone(); }));
+    EXPECT_EQ(root.read("User Files/XRT/XRT.dat"), soundset::formatSetLine(xrtSet())) << "No writes nothing";
+    EXPECT_EQ(program.state().modified_flag, 0);
+}
+
 TEST_F(EditorWindowTest, ASaveThatFailsIsSaidAndTheEditorStaysOpen) {
     openEditorWithCar(2, 1);
     e.record.set(pos::band_vol, -700);
