@@ -108,7 +108,14 @@ bool writeSettingsFile(const std::string& path, const Settings& s) {
 
 void loadOrCreateSettings(const std::string& path, Settings& s) {
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !ec) replaceFileAtomically(path, defaultSettingsText());
+    if (!std::filesystem::exists(path, ec) && !ec) {
+        // A first start runs on what the default file holds, also where the
+        // file cannot be written (a read-only folder): not on zeros, which
+        // would mean every knob at silence and a port the system picks.
+        const std::string text = defaultSettingsText();
+        parseSettings(text, s);
+        if (!replaceFileAtomically(path, text)) return;
+    }
     readSettingsFile(path, s);
 }
 

@@ -51,7 +51,8 @@ bool readSettingsFile(const std::string& path, Settings& s, int maxValues = kSet
 // leaves it torn. Returns false when it could not be written.
 bool writeSettingsFile(const std::string& path, const Settings& s);
 
-// Start-up: writes the default file when none exists, then reads it.
+// Start-up: writes the default file when none exists, then reads it. Where
+// it cannot be written, the program runs on the defaults all the same.
 void loadOrCreateSettings(const std::string& path, Settings& s);
 
 }  // namespace ronka::app
