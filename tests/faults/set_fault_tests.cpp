@@ -139,6 +139,8 @@ const Damage kDamages[] = {
     {"HeaderOnly", [](const std::string& original) { return original.substr(0, 44); }},
 };
 
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
 class DamagedRecording : public LiveSet, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedRecording, IsReportedOnceAndTheRestOfTheSetPlays) {
