@@ -24,9 +24,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/builtin_sets.h"
@@ -40,61 +38,51 @@
 #include "soundset/slots.h"
 #include "soundset/sound_set_record.h"
 #include "telemetry/outgauge.h"
+#include "temp_dir.h"
 
 namespace ronka::fuzz {
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace slot = soundset::slot;
 
 // A program folder made once per process and removed at its end.
 class ProgramFolder {
 public:
-    ProgramFolder() : root_(fs::temp_directory_path() / ("ronka-fuzz-" + std::to_string(::getpid()))) {
-        fs::remove_all(root_);
+    ProgramFolder() {
         const std::string wav = "RIFF....WAVEfmt ";
-        for (const engine::BuiltinFile& f : engine::kBf1Files) write(std::string(f.path), wav);
-        for (const engine::BuiltinFile& f : engine::kFzrFiles) write(std::string(f.path), wav);
-        write("Sounds/_misc/Revlimiter.wav", wav);
-        write("Sounds/_misc/winker.wav", wav);
+        for (const engine::BuiltinFile& f : engine::kBf1Files) dir_.write(f.path, wav);
+        for (const engine::BuiltinFile& f : engine::kFzrFiles) dir_.write(f.path, wav);
+        dir_.write("Sounds/_misc/Revlimiter.wav", wav);
+        dir_.write("Sounds/_misc/winker.wav", wav);
         // One built-in recording that cannot be read.
-        write(std::string(engine::kFzrFiles[3].path), "garbage");
+        dir_.write(engine::kFzrFiles[3].path, "garbage");
 
         // XRT: a complete set.
-        for (const soundset::SlotInfo& s : soundset::kSlots) write(slot("XRT", s), wav);
-        write("User Files/XRT/XRT.dat", soundset::formatSetLine(soundset::SoundSetRecord::defaults()));
+        for (const soundset::SlotInfo& s : soundset::kSlots) dir_.write(slot("XRT", s), wav);
+        dir_.write("User Files/XRT/XRT.dat", soundset::formatSetLine(soundset::SoundSetRecord::defaults()));
         // FZR: every other recording, some of them damaged or folders, and
         // a set file of junk.
         for (std::size_t i = 0; i < soundset::kSlots.size(); i += 2)
-            write(slot("FZR", soundset::kSlots[i]), i % 6 == 0 ? "garbage" : wav);
-        fs::create_directories(root_ / slot("FZR", soundset::kSlots[1]));
-        write("User Files/FZR/FZR.dat", "junk,,1e999,-1e999,nan,.5,-.5,2147483648,-2147483649\r\n\r\n,4e9");
+            dir_.write(slot("FZR", soundset::kSlots[i]), i % 6 == 0 ? "garbage" : wav);
+        std::filesystem::create_directories(dir_ / slot("FZR", soundset::kSlots[1]));
+        dir_.write("User Files/FZR/FZR.dat", "junk,,1e999,-1e999,nan,.5,-.5,2147483648,-2147483649\r\n\r\n,4e9");
         // BF1: a set file of extremes and no recordings.
         std::string extremes;
         for (int i = 0; i < soundset::kFieldCount; ++i) extremes += i % 2 ? "2147483647," : "-3.4e38,";
-        write("User Files/BF1/BF1.dat", extremes);
+        dir_.write("User Files/BF1/BF1.dat", extremes);
         // UF1: an empty folder. Every other car: nothing.
-        fs::create_directories(root_ / "User Files" / "UF1");
-    }
-    ~ProgramFolder() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
+        std::filesystem::create_directories(dir_ / "User Files/UF1");
     }
 
-    std::string root() const { return root_.string(); }
+    std::string root() const { return dir_.str(); }
 
 private:
     static std::string slot(const std::string& code, const soundset::SlotInfo& s) {
         return "User Files/" + code + "/" + code + std::string(s.suffix);
     }
-    void write(const std::string& rel, const std::string& contents) {
-        const fs::path p = root_ / rel;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << contents;
-    }
 
-    fs::path root_;
+    test::TempDir dir_;
 };
 
 class Script {
