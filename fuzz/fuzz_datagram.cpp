@@ -59,13 +59,13 @@ public:
         dir_.write(engine::kFzrFiles[3].path, "garbage");
 
         // XRT: a complete set.
-        for (const soundset::SlotInfo& s : soundset::kSlots) dir_.write(slot("XRT", s), wav);
+        for (const soundset::SlotInfo& s : soundset::kSlots) dir_.write(slotFile("XRT", s), wav);
         dir_.write("User Files/XRT/XRT.dat", soundset::formatSetLine(soundset::SoundSetRecord::defaults()));
         // FZR: every other recording, some of them damaged or folders, and
         // a set file of junk.
         for (std::size_t i = 0; i < soundset::kSlots.size(); i += 2)
-            dir_.write(slot("FZR", soundset::kSlots[i]), i % 6 == 0 ? "garbage" : wav);
-        std::filesystem::create_directories(dir_ / slot("FZR", soundset::kSlots[1]));
+            dir_.write(slotFile("FZR", soundset::kSlots[i]), i % 6 == 0 ? "garbage" : wav);
+        std::filesystem::create_directories(dir_ / slotFile("FZR", soundset::kSlots[1]));
         dir_.write("User Files/FZR/FZR.dat", "junk,,1e999,-1e999,nan,.5,-.5,2147483648,-2147483649\r\n\r\n,4e9");
         // BF1: a set file of extremes and no recordings.
         std::string extremes;
@@ -78,7 +78,7 @@ public:
     std::string root() const { return dir_.str(); }
 
 private:
-    static std::string slot(const std::string& code, const soundset::SlotInfo& s) {
+    static std::string slotFile(const std::string& code, const soundset::SlotInfo& s) {
         return "User Files/" + code + "/" + code + std::string(s.suffix);
     }
 
