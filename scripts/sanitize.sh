@@ -9,7 +9,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_string_checks=1:detect_stack_use_after_return=1
+# strict_string_checks stays off: it calls a legal strndup() of a string
+# without a terminating NUL an overflow (libxkbcommon does that when Qt
+# connects to an X server).
+export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRONKA_SANITIZE=ON -DRONKA_BUILD_BENCH=OFF >/dev/null
