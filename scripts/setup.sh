@@ -9,6 +9,7 @@ packages=(
   libopenal-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sox xvfb
+  pulseaudio pulseaudio-utils
 )
 
 missing=()
