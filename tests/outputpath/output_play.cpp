@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "app/settings_file.h"
 #include "render_session.h"
@@ -107,6 +108,29 @@ bool waitUntilListening(ChildProcess& program, int port, std::chrono::millisecon
 
 namespace {
 
+// CPU seconds (user and system) and resident memory of a process.
+std::pair<double, int64_t> processUse(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    double cpu = 0;
+    const auto close = text.rfind(')');
+    if (close != std::string::npos) {
+        std::istringstream fields(text.substr(close + 2));
+        std::string f;
+        long long utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && fields >> f; ++i) {
+            if (i == 14) utime = std::stoll(f);
+            if (i == 15) stime = std::stoll(f);
+        }
+        cpu = double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+    }
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    int64_t rss = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) rss = std::stoll(line.substr(6));
+    return {cpu, rss};
+}
+
 // Waits for a line starting with `prefix` on the child's output (a pipe)
 // and returns when it arrived; the pipe's text so far goes to *text.
 std::optional<Clock::time_point> waitForLine(int fd, const std::string& prefix, std::chrono::milliseconds limit,
@@ -154,6 +178,7 @@ PlayResult playDrive(PulseServer& server, const PlaySetup& setup) {
         return result;
     }
 
+    const auto programStart = Clock::now();
     ChildProcess program(programOptions(setup.programExe, setup.root, setup.logDir, server.clientEnvironment()));
     auto collect = [&] {
         result.programOutput = readFile(setup.logDir / "program.out") + readFile(setup.logDir / "program.err");
@@ -190,6 +215,8 @@ PlayResult playDrive(PulseServer& server, const PlaySetup& setup) {
     result.replayExit = replay.wait(30s);
     std::this_thread::sleep_for(setup.tail);
 
+    std::tie(result.programCpuSeconds, result.programResidentKb) = processUse(program.pid());
+    result.programSeconds = std::chrono::duration<double>(Clock::now() - programStart).count();
     program.signal(SIGTERM);
     result.programExit = program.wait(20s);
     collect();

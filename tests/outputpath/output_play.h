@@ -38,6 +38,9 @@ struct PlayResult {
     int64_t expectedOffset = 0;       // capture frame at which the first datagram was sent
     int underruns = 0;                // the server's count for this play
     std::string programOutput;        // its standard output and error
+    double programCpuSeconds = 0;     // what the program used from its start to the end of the drive
+    double programSeconds = 0;        // and how long that was
+    int64_t programResidentKb = 0;    // its resident memory then
 };
 
 std::string readFile(const std::filesystem::path& path);
