@@ -104,9 +104,9 @@ struct SoakFolder {
     }
 
     // Between two stretches: one FXR recording turns to garbage or is
-    // mended, another is deleted or comes back.
-    void damageOrMend(int stretch) {
-        const bool damage = (static_cast<std::size_t>(stretch) / kCars.size()) % 2 == 0;
+    // mended, another is deleted or comes back, a round damaged, the next
+    // mended, so that FXR's user set is loaded either way.
+    void damageOrMend(bool damage) {
         writeBytes(fxr / "FXR_on_low.wav", damage ? std::string(3000, '\x5a') : goodWav);
         if (damage)
             fs::remove(fxr / "FXR_off_high.wav");
@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
             if (rounds.size() == 1) print("warm", rounds.front(), realSeconds());
         }
         run(now + kPauseMs, car, false);
-        folder.damageOrMend(stretch);
+        folder.damageOrMend((stretch / round) % 2 == 0);
         ++stretch;
         if (now >= nextReport) {
             print("", sample(now), realSeconds());
