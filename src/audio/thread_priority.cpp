@@ -1,6 +1,7 @@
 #include "audio/thread_priority.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace ronka::audio {
 
