@@ -12,6 +12,7 @@ packages=(
   libopenal-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sox xvfb xdotool
+  pulseaudio pulseaudio-utils
 )
 if [ "${1:-}" = fuzz ]; then
   # libFuzzer and the sanitizer runtimes of clang come with libclang-rt.
