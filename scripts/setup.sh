@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages needed to build, run and test Ronkavox.
 # Safe to run again: it only calls apt-get when something is missing.
+#
+#   bash scripts/setup.sh        what the build, the program and the tests need
+#   bash scripts/setup.sh fuzz   that, and clang with libFuzzer for scripts/fuzz.sh
 set -euo pipefail
 
 packages=(
@@ -9,7 +12,12 @@ packages=(
   libopenal-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sox xvfb xdotool
+  pulseaudio pulseaudio-utils
 )
+if [ "${1:-}" = fuzz ]; then
+  # libFuzzer and the sanitizer runtimes of clang come with libclang-rt.
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -41,7 +41,7 @@ std::vector<ALCint> loopbackAttributes(ALCdevice* device, int sampleRate) {
 }
 
 std::vector<ALCint> outputAttributes(ALCdevice* device, int sampleRate) {
-    std::vector<ALCint> attrs = {ALC_FREQUENCY, sampleRate, ALC_REFRESH, OpenALDevice::kRefreshHz};
+    std::vector<ALCint> attrs = {ALC_FREQUENCY, sampleRate, ALC_REFRESH, OpenALDevice::kOutputRefreshHz};
     const auto common = commonAttributes(device);
     attrs.insert(attrs.end(), common.begin(), common.end());
     attrs.push_back(0);
@@ -73,17 +73,33 @@ OpenALDevice::~OpenALDevice() {
     alcCloseDevice(device_);
 }
 
-std::unique_ptr<OpenALDevice> OpenALDevice::openOutput(const std::string& deviceName, std::string* error) {
+std::unique_ptr<OpenALDevice> OpenALDevice::openOutput(const std::string& deviceName, std::string* error,
+                                                      const RealtimeBroker& broker) {
+    const auto before = processThreads();
     if (ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str())) {
         const auto attrs = outputAttributes(device, kDefaultRate);
         if (ALCcontext* context = alcCreateContext(device, attrs.data())) {
             ALCint rate = kDefaultRate;
             alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
-            return std::unique_ptr<OpenALDevice>(new OpenALDevice(OutputKind::Device, device, context, rate));
+            std::unique_ptr<OpenALDevice> d(new OpenALDevice(OutputKind::Device, device, context, rate));
+            d->broker_ = broker;
+            d->raiseThreads(before);
+            return d;
         }
         alcCloseDevice(device);
     }
     return openNullOutput(kDefaultRate, error);
+}
+
+void OpenALDevice::raiseThreads(const std::vector<ThreadId>& before) {
+    for (const ThreadId t : newThreads(before, processThreads())) {
+        threads_.push_back(t);
+        std::string why;
+        if (raiseToRealtime(t, &why) || (broker_ && broker_(t, &why)))
+            realtime_.push_back(t);
+        else if (realtimeError_.empty())
+            realtimeError_ = why;
+    }
 }
 
 std::unique_ptr<OpenALDevice> OpenALDevice::openNullOutput(int sampleRate, std::string* error) {
@@ -129,6 +145,13 @@ void OpenALDevice::makeCurrent() const {
     if (alcGetThreadContext() != context_) alcSetThreadContext(context_);
 }
 
+bool OpenALDevice::connected() const {
+    if (kind_ != OutputKind::Device || !alcIsExtensionPresent(device_, "ALC_EXT_disconnect")) return true;
+    ALCint connected = ALC_TRUE;
+    alcGetIntegerv(device_, ALC_CONNECTED, 1, &connected);
+    return connected != ALC_FALSE;
+}
+
 OutputInfo OpenALDevice::info() const {
     OutputInfo info;
     info.kind = kind_;
@@ -151,6 +174,16 @@ OutputInfo OpenALDevice::info() const {
             info.updateFrames = 0;  // whatever the caller asks for
             break;
     }
+    // Counted among the threads still running (a reset replaces the mixer).
+    const auto alive = processThreads();
+    auto running = [&](const std::vector<ThreadId>& ids) {
+        return static_cast<int>(std::count_if(ids.begin(), ids.end(), [&](ThreadId t) {
+            return std::binary_search(alive.begin(), alive.end(), t);
+        }));
+    };
+    info.threads = running(threads_);
+    info.realtimeThreads = running(realtime_);
+    info.realtimeError = realtimeError_;
     if (alcIsExtensionPresent(device_, "ALC_SOFT_device_clock")) {
         ALCint64SOFT latency = 0;
         alcGetInteger64vSOFT(device_, ALC_DEVICE_LATENCY_SOFT, 1, &latency);
@@ -169,7 +202,9 @@ bool OpenALDevice::setSampleRate(int rate) {
     const auto attrs = kind_ == OutputKind::Device ? outputAttributes(device_, rate) : loopbackAttributes(device_, rate);
     const bool pumping = pumpThread_.joinable();
     if (pumping) stopPump();
+    const auto before = processThreads();
     const bool ok = alcResetDeviceSOFT(device_, attrs.data()) == ALC_TRUE;
+    if (kind_ == OutputKind::Device) raiseThreads(before);  // a reset starts a new mixer
     ALCint actual = sampleRate_;
     alcGetIntegerv(device_, ALC_FREQUENCY, 1, &actual);
     sampleRate_ = actual;

@@ -49,16 +49,18 @@ void setError(std::string* error, std::string text) {
 
 }  // namespace
 
-OpenALSoundLibrary::OpenALSoundLibrary(OutputKind kind, int sampleRate, std::string deviceName)
-    : kind_(kind), requestedRate_(sampleRate), deviceName_(std::move(deviceName)) {
+OpenALSoundLibrary::OpenALSoundLibrary(OutputKind kind, int sampleRate, std::string deviceName,
+                                       RealtimeBroker broker)
+    : kind_(kind), requestedRate_(sampleRate), deviceName_(std::move(deviceName)), broker_(std::move(broker)) {
     open();
 }
 
 OpenALSoundLibrary::~OpenALSoundLibrary() { dsQuit(); }
 
-std::unique_ptr<OpenALSoundLibrary> OpenALSoundLibrary::createOutput(const std::string& deviceName) {
+std::unique_ptr<OpenALSoundLibrary> OpenALSoundLibrary::createOutput(const std::string& deviceName,
+                                                                    RealtimeBroker broker) {
     return std::unique_ptr<OpenALSoundLibrary>(
-        new OpenALSoundLibrary(OutputKind::Device, OpenALDevice::kDefaultRate, deviceName));
+        new OpenALSoundLibrary(OutputKind::Device, OpenALDevice::kDefaultRate, deviceName, std::move(broker)));
 }
 
 std::unique_ptr<OpenALSoundLibrary> OpenALSoundLibrary::createNullOutput(int sampleRate) {
@@ -72,7 +74,7 @@ std::unique_ptr<OpenALSoundLibrary> OpenALSoundLibrary::createLoopback(int sampl
 bool OpenALSoundLibrary::open() {
     if (device_) return true;
     switch (kind_) {
-        case OutputKind::Device: device_ = OpenALDevice::openOutput(deviceName_); break;
+        case OutputKind::Device: device_ = OpenALDevice::openOutput(deviceName_, nullptr, broker_); break;
         case OutputKind::NullOutput: device_ = OpenALDevice::openNullOutput(requestedRate_); break;
         case OutputKind::Loopback: device_ = OpenALDevice::openLoopback(requestedRate_); break;
     }
@@ -206,11 +208,6 @@ void OpenALSoundLibrary::start(SoundBuffer handle, bool looping) {
     // Play resumes a paused source; rewinding first makes it start over.
     // (A playing or finished source starts over by itself.)
     if (state == AL_PAUSED) alSourceRewind(v->source);
-    // From the start a recording begins at its own first sample: no fade.
-    if (v->held) {
-        v->held = false;
-        alSourcef(v->source, AL_GAIN, v->gain);
-    }
     alSourcei(v->source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
     alSourcePlay(v->source);
 }
@@ -234,13 +231,7 @@ void OpenALSoundLibrary::dsStop(SoundBuffer buffer) {
     if (!v) return;
     ALint state = AL_INITIAL;
     alGetSourcei(v->source, AL_SOURCE_STATE, &state);
-    if (state != AL_PLAYING) return;
-    alSourcePause(v->source);
-    // The wave will go on where it stopped, which is rarely at a zero
-    // crossing: it is held at gain 0 so that it resumes silent and is ramped
-    // up to its level (finishFadeIns).
-    alSourcef(v->source, AL_GAIN, 0.0f);
-    v->held = true;
+    if (state == AL_PLAYING) alSourcePause(v->source);
 }
 
 void OpenALSoundLibrary::dsCont(SoundBuffer buffer) {
@@ -249,34 +240,15 @@ void OpenALSoundLibrary::dsCont(SoundBuffer buffer) {
     ALint state = AL_INITIAL;
     alGetSourcei(v->source, AL_SOURCE_STATE, &state);
     if (state != AL_PAUSED) return;
-    // A paused voice would resume at the gain it last sounded with; a new
-    // one placed where the old one stood starts at the held gain of 0.
+    // The wave goes on where it stopped, rarely at a zero crossing. A paused
+    // voice would resume there at once, a step out of silence; a new voice
+    // started at that offset is faded in by OpenAL Soft over its first
+    // update, right away and whether or not another call follows.
     ALfloat at = 0;
     alGetSourcef(v->source, AL_SAMPLE_OFFSET, &at);
     alSourceStop(v->source);
     alSourcef(v->source, AL_SAMPLE_OFFSET, at);
     alSourcePlay(v->source);  // keeps its looping flag
-    alGetSourcei(v->source, AL_SAMPLE_OFFSET, &v->resumedAt);
-    if (v->held && std::find(fadingIn_.begin(), fadingIn_.end(), buffer) == fadingIn_.end())
-        fadingIn_.push_back(buffer);
-}
-
-void OpenALSoundLibrary::finishFadeIns(bool now) {
-    if (fadingIn_.empty() || !device_) return;
-    device_->makeCurrent();
-    std::erase_if(fadingIn_, [&](SoundBuffer handle) {
-        const auto it = voices_.find(handle);
-        if (it == voices_.end() || !it->second.held) return true;
-        Voice& v = it->second;
-        ALint state = AL_INITIAL, offset = 0;
-        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
-        alGetSourcei(v.source, AL_SAMPLE_OFFSET, &offset);
-        if (state == AL_PAUSED) return true;  // stopped again: held until resumed
-        if (!now && state == AL_PLAYING && offset == v.resumedAt) return false;  // not mixed yet
-        v.held = false;
-        alSourcef(v.source, AL_GAIN, v.gain);
-        return true;
-    });
 }
 
 bool OpenALSoundLibrary::dsIsPlaying(SoundBuffer buffer) {
@@ -288,10 +260,7 @@ bool OpenALSoundLibrary::dsIsPlaying(SoundBuffer buffer) {
 }
 
 void OpenALSoundLibrary::dsSetVolume(SoundBuffer buffer, int32_t volume) {
-    Voice* v = enter(buffer);
-    if (!v) return;
-    v->gain = gainFor(volume);
-    if (!v->held) alSourcef(v->source, AL_GAIN, v->gain);
+    if (Voice* v = enter(buffer)) alSourcef(v->source, AL_GAIN, gainFor(volume));
 }
 
 void OpenALSoundLibrary::dsSetFrequency(SoundBuffer buffer, int32_t rate) {
@@ -314,9 +283,6 @@ void OpenALSoundLibrary::dsQuit() {
 void OpenALSoundLibrary::beginBatch() {
     if (!device_) return;
     if (batchDepth_++ == 0) {
-        // Loops resumed by the previous batch have been mixed by now on a
-        // running output: their fade-in can complete.
-        finishFadeIns(false);
         device_->makeCurrent();
         alDeferUpdatesSOFT();
     }
@@ -330,21 +296,8 @@ void OpenALSoundLibrary::endBatch() {
     }
 }
 
-// Offline, a resumed loop is mixed for a few frames at gain 0, then given
-// its level, which the mixer ramps over the rest of the block.
-template <typename Sample>
-bool OpenALSoundLibrary::render(Sample* out, int frames) {
-    if (!device_) return false;
-    if (fadingIn_.empty() || batchDepth_ > 0) return device_->render(out, frames);
-    constexpr int kLead = 64;
-    const int lead = std::min(frames, kLead);
-    if (!device_->render(out, lead)) return false;
-    finishFadeIns(true);
-    return frames == lead || device_->render(out + 2 * lead, frames - lead);
-}
+bool OpenALSoundLibrary::renderFrames(float* out, int frames) { return device_ && device_->render(out, frames); }
 
-bool OpenALSoundLibrary::renderFrames(float* out, int frames) { return render(out, frames); }
-
-bool OpenALSoundLibrary::renderFrames(int16_t* out, int frames) { return render(out, frames); }
+bool OpenALSoundLibrary::renderFrames(int16_t* out, int frames) { return device_ && device_->render(out, frames); }
 
 }  // namespace ronka::audio

@@ -29,7 +29,9 @@
 //    and dsPlayLoopingEx loop from the start. Starting a sound that is already
 //    playing restarts it from the start.
 //  - dsStop pauses, keeping the position. dsCont resumes a paused sound in the
-//    way it was last started (looping or once). A one-shot that has run to
+//    way it was last started (looping or once), in phase, faded in over the
+//    mixer's next update instead of stepping out of silence mid-wave (OpenAL
+//    Soft fades in a voice that starts at an offset). A one-shot that has run to
 //    its end is finished, not stopped: dsCont leaves it silent (start it
 //    again with dsPlay). dsCont on a sound never started does nothing.
 //  - dsIsPlaying is true from a start until dsStop or until a one-shot has
@@ -49,7 +51,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "audio/openal_device.h"
 #include "audio/sound_library.h"
@@ -64,8 +65,10 @@ public:
     static constexpr int32_t kMaxVolume = 1200;
 
     // The default output device (or the one named), or the null output when
-    // it cannot be opened.
-    static std::unique_ptr<OpenALSoundLibrary> createOutput(const std::string& deviceName = {});
+    // it cannot be opened. The broker is asked for real-time priority of the
+    // output's threads where the process may not take it itself.
+    static std::unique_ptr<OpenALSoundLibrary> createOutput(const std::string& deviceName = {},
+                                                            RealtimeBroker broker = {});
     // Always the null output (a real-time paced loopback that discards the mix).
     static std::unique_ptr<OpenALSoundLibrary> createNullOutput(int sampleRate = OpenALDevice::kDefaultRate);
     // An offline loopback device; the mix advances only through renderFrames.
@@ -104,6 +107,9 @@ public:
     void endBatch() override;
 
     bool isOpen() const { return device_ != nullptr; }
+    // True once the output device has gone (its sound server ended): the
+    // library goes on working and every sound is silent.
+    bool outputLost() const { return device_ && !device_->connected(); }
     // What is actually playing: a requested output that could not be opened
     // is the null output.
     OutputKind outputKind() const { return device_ ? device_->kind() : kind_; }
@@ -123,33 +129,21 @@ private:
         unsigned source = 0;
         unsigned buffer = 0;
         int sampleRate = 0;  // the recording's own rate
-        float gain = 1.0f;   // the level asked for, even while it is held back
-        // Stopped sources are held at gain 0 and resumed at it; the asked-for
-        // gain follows once the mixer has played them, so that OpenAL Soft
-        // ramps up to it instead of the sound stepping out of silence
-        // mid-wave.
-        bool held = false;
-        int resumedAt = 0;   // sample offset when resumed
     };
 
-    OpenALSoundLibrary(OutputKind kind, int sampleRate, std::string deviceName = {});
+    OpenALSoundLibrary(OutputKind kind, int sampleRate, std::string deviceName = {}, RealtimeBroker broker = {});
     bool open();
     Voice* enter(SoundBuffer handle);
     void release(Voice& voice);
     void start(SoundBuffer handle, bool looping);
     SoundBuffer nextHandle();
-    // Gives the fading-in voices their gain; all of them when `now`, else
-    // those the mixer has started playing.
-    void finishFadeIns(bool now);
-    template <typename Sample>
-    bool render(Sample* out, int frames);
 
     OutputKind kind_;
     int requestedRate_;
     std::string deviceName_;  // outputs only; empty for the default device
+    RealtimeBroker broker_;
     std::unique_ptr<OpenALDevice> device_;
     std::unordered_map<SoundBuffer, Voice> voices_;
-    std::vector<SoundBuffer> fadingIn_;
     SoundBuffer lastHandle_ = 0;
     int batchDepth_ = 0;
     int resampler_ = -1;  // OpenAL Soft resampler index, -1 for its default

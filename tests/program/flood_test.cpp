@@ -73,6 +73,14 @@ TEST(Flood, TheLoopStaysResponsiveAndTheSoundFollowsTheLastDatagram) {
             sent.fetch_add(1);
             std::this_thread::sleep_until(start + std::chrono::microseconds(i * 1000000 / kPerSecond));
         }
+        // The last datagram of a flood may be dropped by the system when the
+        // receive buffer is full (a slower build, a busy machine): the
+        // simulator's next ones, at its own pace, carry the same state.
+        for (int i = 0; i < 10; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            f.time = static_cast<uint32_t>(total + i + 1);
+            to.send(telemetry::encodeOutGauge(f));
+        }
         done = true;
     });
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/settings_file.h"
+#include "child_process.h"
 #include "telemetry/outgauge_frame.h"
 #include "temp_dir.h"
 #include "udp_test_helpers.h"
@@ -32,69 +33,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// A child process with its standard output on a pipe.
-class Child {
-public:
-    Child(std::vector<std::string> args, const std::vector<std::string>& env) {
-        int out[2];
-        EXPECT_EQ(::pipe(out), 0);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            ::close(out[1]);
-            for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        fd_ = out[0];
-        ::fcntl(fd_, F_SETFL, O_NONBLOCK);
-    }
-    ~Child() {
-        if (pid_ > 0 && !exited_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (fd_ >= 0) ::close(fd_);
-    }
-
-    // Reads what the child printed so far.
-    const std::string& output() {
-        char buf[4096];
-        for (;;) {
-            const auto n = ::read(fd_, buf, sizeof buf);
-            if (n <= 0) break;
-            out_.append(buf, static_cast<std::size_t>(n));
-        }
-        return out_;
-    }
-
-    // Exit status, or -1 when it did not end in time.
-    int waitExit(std::chrono::milliseconds limit) {
-        const auto end = Clock::now() + limit;
-        while (Clock::now() < end) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited_ = true;
-                output();
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return -1;
-    }
-    void signal(int sig) { ::kill(pid_, sig); }
-
-private:
-    pid_t pid_ = -1;
-    int fd_ = -1;
-    bool exited_ = false;
-    std::string out_;
-};
+using ronka::test::Child;
 
 class ProgramEndToEnd : public ::testing::Test {
 protected:

@@ -28,6 +28,7 @@
 #include "ui/qt/process_guard.h"
 #include "ui/qt/qt_reactor.h"
 #include "ui/qt/qt_services.h"
+#include "ui/qt/realtime_kit.h"
 #include "ui/qt/style.h"
 
 using namespace ronka;
@@ -104,6 +105,20 @@ private:
     std::string loggedCarName_, loggedStatus_;
 };
 
+// Says on standard error, once at start, what keeps the sound from the
+// speakers or may break it up.
+void reportOutput(const audio::OpenALSoundLibrary& sound) {
+    const audio::OutputInfo info = sound.outputInfo();
+    if (info.kind != audio::OutputKind::Device) {
+        std::fputs("ronkavox: no sound output could be opened; playing on without sound\n", stderr);
+    } else if (info.realtimeThreads < info.threads) {
+        std::fprintf(stderr,
+                     "ronkavox: the sound output runs at normal priority (%s); it may break up while the "
+                     "machine is busy\n",
+                     info.realtimeError.c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,8 +144,10 @@ int main(int argc, char** argv) {
 
     // The sound output: the default device, or a silent null output where
     // there is none, so the program keeps running either way.
-    std::unique_ptr<audio::OpenALSoundLibrary> sound = audio::OpenALSoundLibrary::createOutput();
+    std::unique_ptr<audio::OpenALSoundLibrary> sound =
+        audio::OpenALSoundLibrary::createOutput({}, ui::realtimeKitBroker());
     if (!sound) sound = audio::OpenALSoundLibrary::createNullOutput();
+    reportOutput(*sound);
 
     engine::SeededRandom random(
         static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
@@ -176,8 +193,17 @@ int main(int argc, char** argv) {
         program->settingsChanged();
     });
 
-    // The watchdog: silence when datagrams stop.
-    ui::QtTimer watchdog(100, true, [&program] { program->onWatchdogTick(); });
+    // The watchdog: silence when datagrams stop. It also notices an output
+    // that has gone (the sound server ended): the program plays on silently.
+    bool outputLostSaid = false;
+    ui::QtTimer watchdog(100, true, [&] {
+        program->onWatchdogTick();
+        if (!outputLostSaid && sound->outputLost()) {
+            outputLostSaid = true;
+            std::fputs("ronkavox: the sound output has gone (the sound server ended); playing on without sound\n",
+                       stderr);
+        }
+    });
     host.setWindow(&window, view, watchdog, [&] {
         logic.editorClosed();
         window.refresh();

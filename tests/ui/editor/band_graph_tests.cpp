@@ -83,7 +83,8 @@ TEST(BandGraph, TopsFollowTheVolumes) {
         SCOPED_TRACE(r.volume);
         auto rec = SoundSetRecord::defaults();
         rec.set(pos::band_vol + 2, r.volume);  // throttle-on MID
-        const Bar* mid = band(drawStrip(Strip::On, rec, allLoaded(), kXRT), 3);
+        const StripPicture picture = drawStrip(Strip::On, rec, allLoaded(), kXRT);
+        const Bar* mid = band(picture, 3);
         ASSERT_NE(mid, nullptr);
         EXPECT_EQ(mid->border.top, r.top);
         EXPECT_EQ(mid->fill->top, r.fillTop);
