@@ -182,18 +182,19 @@ bool isFormKey(int key) {
 void runSaveForm(SaveForms& forms, SaveForm form, QWidget* over) {
     const bool loaded = form == SaveForm::Prompt ? forms.promptLoaded() : forms.noticeLoaded();
     if (!loaded) return;
-    auto* window = new FormWindow(forms, form, over ? over->window() : nullptr);
+    // Unloaded, the form hides itself from inside its handler (which is
+    // harmless); it goes when this returns, with no handler of it running.
+    FormWindow window(forms, form, over ? over->window() : nullptr);
     if (form == SaveForm::Prompt) {
-        g_prompt = window;
+        g_prompt = &window;
     } else if (g_prompt) {
         g_prompt->follow();  // the notice hides the prompt while it is shown
     }
-    window->exec();
+    window.exec();
     // However its loop ended, the form is unloaded for the rules too.
     if (form == SaveForm::Prompt ? forms.promptLoaded() : forms.noticeLoaded())
         form == SaveForm::Prompt ? forms.promptKey() : forms.noticeKey();
-    window->hide();
-    window->deleteLater();
+    window.hide();
 }
 
 }  // namespace ronka::ui::editor

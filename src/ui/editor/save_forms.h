@@ -11,9 +11,9 @@ class SaveForms;
 enum class SaveForm;
 
 // Shows the form modally over `over` (its own event loop: datagrams and
-// timers keep arriving) and returns once the rules have unloaded it; the
-// window is hidden then and deleted later. A form closed from outside (the
-// program ending) counts as dismissed by a key.
+// timers keep arriving) and returns once the rules have unloaded it: the
+// window hides itself then and goes when this returns. A form closed from
+// outside (the program ending) counts as dismissed by a key.
 void runSaveForm(SaveForms& forms, SaveForm form, QWidget* over);
 
 // True for a key that counts as a key press on the forms: any key but the
