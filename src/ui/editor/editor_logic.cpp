@@ -111,11 +111,8 @@ void EditorLogic::load() {
         host_.loadCar(car());
         colourLoadedIndicators();
         s_.modified_flag = 0;
-        showTab(s_.current_tab);
-        s_.modified_flag = 0;
-        display_new_setting();
-        s_.modified_flag = 0;
-        opened_ = true;
+        finishOpening();
+        return;
     }
     syncPreview();
 }
@@ -125,7 +122,11 @@ void EditorLogic::shown() {
     opened_ = true;
     // No car yet: the car selection opens over the editor at once.
     changeCar();
-    if (view_.closed) return;
+    if (!view_.closed) finishOpening();
+}
+
+void EditorLogic::finishOpening() {
+    opened_ = true;
     showTab(s_.current_tab);
     s_.modified_flag = 0;
     display_new_setting();

@@ -163,6 +163,7 @@ public:
 private:
     int32_t car() const { return s_.engine.selected_car; }
     const soundset::SlotBuffers& slots() const { return s_.engine.slots; }
+    void finishOpening();
     void showTab(int tab);
     void setIndicatorsGrey();
     void colourLoadedIndicators();

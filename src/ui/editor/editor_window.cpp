@@ -445,12 +445,11 @@ void EditorWindow::mouseMoveEvent(QMouseEvent* e) { pointerMove(e, {}); }
 void EditorWindow::mouseReleaseEvent(QMouseEvent* e) { pointerRelease(e, {}); }
 
 void EditorWindow::closeEvent(QCloseEvent* e) {
-    if (!logic_.close()) {
+    // A save that failed keeps the editor open.
+    if (logic_.close())
+        e->accept();
+    else
         e->ignore();
-        follow();
-        return;
-    }
-    e->accept();
     follow();
 }
 

@@ -58,11 +58,6 @@ void SaveForms::noticeKey() {
     view_.noticeShown = false;
 }
 
-void SaveForms::closeAll() {
-    noticeKey();
-    unloadPrompt();
-}
-
 void SaveForms::showNotice() {
     noticeLoaded_ = true;
     view_.noticeShown = true;

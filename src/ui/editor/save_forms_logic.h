@@ -71,8 +71,6 @@ public:
     // The notice: any button; a key unloads the notice only.
     void noticePress();
     void noticeKey();
-    // The program ends: whatever is open is unloaded as by a key.
-    void closeAll();
 
     const SaveFormsView& view() const { return view_; }
     bool promptLoaded() const { return promptLoaded_; }
