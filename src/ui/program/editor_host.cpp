@@ -48,11 +48,10 @@ bool ProgramEditorHost::writeSet() {
         sv_.messages.warning("No car is chosen: there is no sound set to save.");
         return false;
     }
-    const app::Program& program = sv_.program;
+    const std::string& root = sv_.program.root();
     std::string why;
-    if (soundset::writeSetFile(program.root(), code, sv_.program.state().engine.record, &why)) return true;
-    sv_.messages.warning("The sound set was not saved.\n\n" + soundset::setFilePath(program.root(), code) + "\n" +
-                         why);
+    if (soundset::writeSetFile(root, code, sv_.program.state().engine.record, &why)) return true;
+    sv_.messages.warning("The sound set was not saved.\n\n" + soundset::setFilePath(root, code) + "\n" + why);
     return false;
 }
 

@@ -14,16 +14,15 @@ class QWidget;
 
 namespace ronka::ui {
 
-
 class ProgramHost final : public MainWindowHost {
 public:
     ProgramHost(app::Program& program, audio::SoundLibrary& sound, engine::Timer& fuelTimer, Messages& messages)
         : program_(program), sound_(sound), fuelTimer_(fuelTimer), messages_(messages) {}
 
+    ~ProgramHost() override;
+
     // Set when shutdown has begun: no dialog opens after that.
     void setClosing() { closing_ = true; }
-
-    ~ProgramHost() override;
 
     // The window, once it exists: parent of the dialogs, the view of the
     // mute panel and the knob, its watchdog, and told when the editor is
