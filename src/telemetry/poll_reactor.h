@@ -1,6 +1,6 @@
 #pragma once
-// A Reactor over poll(), for tests and command-line tools. The program
-// itself runs its sockets on Qt's event loop.
+// A Reactor over poll() (WSAPoll on Windows), for tests and command-line
+// tools. The program itself runs its sockets on Qt's event loop.
 
 #include <map>
 #include <memory>

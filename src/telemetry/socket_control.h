@@ -166,6 +166,7 @@ private:
     void say(std::string_view text) const;
 
     Reactor& reactor_;
+    bool started_ = false;  // the system's socket library was started for this control
     bool initialized_ = false;
     std::string messageName_;
     std::vector<SocketEntry> table_;
