@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "app/program.h"
+#include "app/single_instance.h"
 #include "audio/openal_sound_library.h"
 #include "engine/random_source.h"
 #include "ui/main/main_window.h"
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
 
     // One copy per user: a second one ends before showing anything. Without
     // a lock the program still runs; two copies would find the port taken.
-    ui::SingleInstance instance;
+    app::SingleInstance instance;
     if (!instance.isFirst()) return 0;
     if (!instance.problem().empty())
         std::fprintf(stderr, "ronkavox: cannot make sure only one copy runs: %s\n", instance.problem().c_str());
