@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages needed to build, run and test Ronkavox.
-# Safe to run again: it only calls apt-get when something is missing.
+# Installs the Debian packages needed to build, run and test Ronkavox, or
+# with --windows those of the Windows cross-build and its test run
+# (scripts/test-windows.sh). Safe to run again: it only calls apt-get when
+# something is missing.
 set -euo pipefail
 
 packages=(
@@ -10,6 +12,21 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   sox xvfb xdotool
 )
+
+# MinGW-w64 with the posix thread model (std::thread, std::mutex), Wine to
+# run the tests, and GoogleTest's sources to build it with MinGW.
+windows_packages=(
+  cmake ninja-build
+  g++-mingw-w64-x86-64-posix
+  wine64
+  googletest
+)
+
+case "${1:-}" in
+  "") ;;
+  --windows) packages=("${windows_packages[@]}") ;;
+  *) echo "usage: setup.sh [--windows]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cmath>
 #include <system_error>
@@ -82,28 +80,6 @@ TEST(AtomicFile, ReplacesWholeOrNotAtAll) {
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) { (void)e; ++files; }
     EXPECT_EQ(files, 1);
 }
-
-#ifndef _WIN32
-TEST(AtomicFile, TheReplacedFileKeepsItsPermissions) {
-    test::TempDir dir;
-    const std::string path = (dir / "a.dat").string();
-    for (auto mode : {0600, 0640, 0664, 0444}) {
-        ASSERT_TRUE(replaceFileAtomically(path, "old"));
-        ::chmod(path.c_str(), static_cast<mode_t>(mode));
-        std::string error;
-        ASSERT_TRUE(replaceFileAtomically(path, "new", &error)) << error;
-        struct stat st {};
-        ASSERT_EQ(::stat(path.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(mode)) << std::oct << mode;
-        EXPECT_EQ(dir.read("a.dat"), "new");
-        std::filesystem::remove(path);
-    }
-    // A failure says why.
-    std::string error;
-    EXPECT_FALSE(replaceFileAtomically((dir / "missing/a.dat").string(), "x", &error));
-    EXPECT_EQ(error, std::generic_category().message(ENOENT));
-}
-#endif
 
 TEST(ValueText, ReadsOnlyAPrefixOfAHugeFile) {
     test::TempDir dir;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/openal_sound_library.h"
+#include "core/user_folders.h"
 #include "render_session.h"
 #include "telemetry/drive_file.h"
 
@@ -48,11 +49,9 @@ bool parseInt(const char* text, long long lo, long long hi, long long& out) {
 }
 
 std::string programDirectory(const char* argv0) {
+    const std::string own = ronka::platform::programFolder();
+    if (!own.empty()) return own;
     std::error_code ec;
-#ifdef __linux__
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) return self.parent_path().string();
-#endif
     const auto p = std::filesystem::absolute(argv0, ec);
     return ec ? std::string(".") : p.parent_path().string();
 }
