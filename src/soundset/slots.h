@@ -57,7 +57,8 @@ inline constexpr int shift_down1 = 22;  // shift_down1 + n - 1 for gear n = 1..6
 inline constexpr int valve = 28, turbo = 29, brakes = 30, road_noise = 31, fuel = 32;
 }  // namespace slot
 
-// root/User Files/XRT/XRT_on_low.wav, with the platform's separator.
+// root/User Files/XRT/XRT_on_low.wav, with the platform's one separator
+// throughout (the root's own included).
 std::string slotFilePath(const std::string& root, std::string_view carCode, const SlotInfo& slot);
 
 // The handles of the 33 slots, in slot order; 0 = no buffer.

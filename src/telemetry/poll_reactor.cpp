@@ -28,7 +28,17 @@ void PollReactor::modify(int fd, bool wantRead, bool wantWrite) {
 
 void PollReactor::unwatch(int fd) { watches_.erase(fd); }
 
+void PollReactor::post(std::function<void()> call) {
+    if (call) posted_.push_back(std::move(call));
+}
+
 int PollReactor::runOnce(int timeoutMs) {
+    // Calls posted from inside these wait for the next turn.
+    const std::vector<std::function<void()>> calls = std::exchange(posted_, {});
+    for (const auto& call : calls) call();
+    const int posted = static_cast<int>(calls.size());
+    if (posted > 0) timeoutMs = 0;
+
     std::vector<sys::WaitItem> items;
     std::vector<std::shared_ptr<Watch>> seen;
     items.reserve(watches_.size());
@@ -44,9 +54,9 @@ int PollReactor::runOnce(int timeoutMs) {
     }
 
     const int n = sys::wait(items, timeoutMs);
-    if (n <= 0) return n;
+    if (n <= 0) return n < 0 ? n : posted;
 
-    int ran = 0;
+    int ran = posted;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const sys::WaitItem& item = items[i];
         // Skip what an earlier callback of this turn unwatched or replaced.

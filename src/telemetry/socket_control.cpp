@@ -130,8 +130,18 @@ SocketHandle SocketControl::ConnectTo(std::string_view protocol, int32_t port, s
         table_[idx].address = addr;
     }
     // The outcome comes as the connect notification. A connect that fails at
-    // once leaves nothing on the socket to read it from, so keep it here.
-    sockets_[h].connectError = sys::connect(h, addr);
+    // once leaves nothing on the socket to read it from, so keep it here;
+    // nor need the loop ever see the socket ready (Windows never shows an
+    // unconnected socket), so its notification is posted.
+    Notifier& n = sockets_[h];
+    n.connectError = sys::connect(h, addr);
+    if (n.connectError != 0) {
+        reactor_.post([this, h, serial = n.serial, alive = std::weak_ptr<void>(alive_)] {
+            if (alive.expired()) return;
+            const auto it = sockets_.find(h);
+            if (it != sockets_.end() && it->second.serial == serial && it->second.watching) onReady(h, Readiness{});
+        });
+    }
     return h;
 }
 

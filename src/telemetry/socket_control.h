@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -172,6 +173,8 @@ private:
     std::vector<SocketEntry> table_;
     std::unordered_map<SocketHandle, Notifier> sockets_;
     uint64_t nextSerial_ = 1;
+    // Calls posted to the loop run only while this lives.
+    std::shared_ptr<void> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace ronka::telemetry

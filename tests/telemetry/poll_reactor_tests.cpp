@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +140,33 @@ TEST(PollReactor, RunUntilReportsWhetherTheConditionCameTrue) {
     reactor.watch(p.a, true, false, [&](int, Readiness) { got = true; });
     put(p.b);
     EXPECT_TRUE(reactor.runUntil([&] { return got; }, 5000));
+}
+
+// Posted calls run on the next turn, in order, each once; one posted from
+// inside a posted call waits for the turn after.
+TEST(PollReactor, PostedCallsRunOnTheNextTurnInOrder) {
+    PollReactor reactor;
+    std::vector<std::string> ran;
+    reactor.post([&] {
+        ran.push_back("first");
+        reactor.post([&] { ran.push_back("later"); });
+    });
+    reactor.post([&] { ran.push_back("second"); });
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(reactor.runOnce(5000), 2) << "posted calls do not wait for a descriptor";
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(reactor.runOnce(0), 1);
+    EXPECT_EQ(reactor.runOnce(0), 0);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "later"}));
+}
+
+// With nothing to watch a turn still waits out its time (WSAPoll would
+// fail at once).
+TEST(PollReactor, ATurnWithNothingToWatchWaitsItsTime) {
+    PollReactor reactor;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(reactor.runOnce(30), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(25));
 }
 
 TEST(PollReactor, RefusesWhatItCannotWatch) {
