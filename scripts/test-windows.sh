@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh --windows
 
 build=${RONKA_WINDOWS_BUILD_DIR:-build-windows}
-cmake -S . -B "$build" -G Ninja \
+cmake -S . -B "$build" -G Ninja --no-warn-unused-cli \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DRONKA_CORE_ONLY=ON \
@@ -35,9 +35,13 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$wine" wineboot --init >/dev/null 2>&1 || true
     "$wineserver" -w  # until the server of the first start has ended
 fi
-# One Wine server for the whole run instead of one per test program.
-"$wineserver" -p
+# One Wine server for the whole run instead of one per test program (a
+# server left running for this prefix serves as well), with Wine's own
+# services started now: started by a test, they would keep its output open
+# and CTest waiting for its end.
+"$wineserver" -p </dev/null >/dev/null 2>&1 || true
 trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
+"$wine" wineboot </dev/null >/dev/null 2>&1 || true
 
 results="$build/test-results"
 rm -rf "$results"
