@@ -24,7 +24,7 @@ if [ -z "$wine" ] || [ ! -x "$wine" ]; then
     echo "test-windows: no Wine to run the tests with" >&2
     exit 1
 fi
-export WINEPREFIX="$PWD/$build/wine"
+export WINEPREFIX="$(cd "$build" && pwd)/wine"
 export WINEDEBUG=-all
 # No Mono or Gecko installer: nothing here needs .NET or HTML.
 export WINEDLLOVERRIDES="mscoree,mshtml="
