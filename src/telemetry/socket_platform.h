@@ -84,7 +84,6 @@ std::string lookUp(const std::string& host, int& err);
 // else ("0" is the any-address).
 uint32_t inetAddr(const std::string& host);
 uint16_t toNet(uint16_t port);
-uint16_t fromNet(uint16_t port);
 
 // One descriptor to wait for, and what the wait saw on it.
 struct WaitItem {

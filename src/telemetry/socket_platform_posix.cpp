@@ -210,7 +210,6 @@ std::string lookUp(const std::string& host, int& err) {
 
 uint32_t inetAddr(const std::string& host) { return ::inet_addr(host.c_str()); }
 uint16_t toNet(uint16_t port) { return htons(port); }
-uint16_t fromNet(uint16_t port) { return ntohs(port); }
 
 int wait(std::vector<WaitItem>& items, int timeoutMs) {
     std::vector<pollfd> fds(items.size());

@@ -3,6 +3,9 @@
 
 #include "telemetry/socket_platform.h"
 
+// inet_addr stays, deprecated or not: hosts are dotted text as it reads
+// them, "0" for every local address included.
+#define _WINSOCK_DEPRECATED_NO_WARNINGS
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -180,7 +183,6 @@ std::string lookUp(const std::string& host, int& err) {
 
 uint32_t inetAddr(const std::string& host) { return ::inet_addr(host.c_str()); }
 uint16_t toNet(uint16_t port) { return htons(port); }
-uint16_t fromNet(uint16_t port) { return ntohs(port); }
 
 int wait(std::vector<WaitItem>& items, int timeoutMs) {
     // WSAPoll refuses an empty set instead of waiting.

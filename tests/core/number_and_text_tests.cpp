@@ -2,11 +2,13 @@
 
 #include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <system_error>
 #include <limits>
 
 #include "core/atomic_file.h"
 #include "core/number.h"
+#include "core/user_folders.h"
 #include "core/value_text.h"
 #include "temp_dir.h"
 
@@ -86,4 +88,11 @@ TEST(ValueText, ReadsOnlyAPrefixOfAHugeFile) {
     dir.write("big", std::string(100000, '7'));
     EXPECT_EQ(readFilePrefix((dir / "big").string(), 1000)->size(), 1000u);
     EXPECT_FALSE(readFilePrefix((dir / "none").string(), 1000));
+}
+
+TEST(UserFolders, TheProgramFolderHoldsTheRunningProgram) {
+    const std::string folder = platform::programFolder();
+    ASSERT_FALSE(folder.empty());
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::equivalent(folder, RONKA_TEST_PROGRAM_DIR, ec)) << folder << " " << ec.message();
 }
