@@ -2,6 +2,7 @@
 // The few file-system calls that differ between platforms, one file per
 // platform behind this header (file_platform_posix.cpp, file_platform_win.cpp).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,26 @@ bool placeNewFile(const std::string& from, const std::string& to, std::string& e
 // survives a crash. Best effort: where folders cannot be flushed (or need
 // not be), nothing happens.
 void syncFolderOf(const std::string& path);
+
+// A lock held through a file for as long as this process keeps it: the
+// system drops it when the process ends, however it ends, so a lock file
+// left behind (empty, junk, the number of a process that is gone) never
+// keeps the next one from taking it.
+enum class LockResult {
+    Taken,     // `handle` holds it
+    Held,      // another process (or another handle of this one) holds it
+    Failed,    // no lock could be taken; the reason is in `error`
+};
+
+// Takes the lock of the file `path`, created where it is missing (private
+// to the user where files have modes); never through a link. On POSIX
+// systems something in its place that cannot be opened (a file without
+// permissions, a link) holds no lock and is replaced.
+LockResult lockFile(const std::string& path, intptr_t& handle, std::string& error);
+
+// Gives up a lock that lockFile took. The file stays: removing it could let
+// a process that opened it just before lock a file no one else will ever
+// see.
+void unlockFile(intptr_t handle);
 
 }  // namespace ronka::platform

@@ -1,6 +1,7 @@
 #include "core/file_platform.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,6 +137,46 @@ void syncFolderOf(const std::string& path) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+namespace {
+
+int openLockFile(const std::string& path) {
+    // Never through a link; created private.
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
+}  // namespace
+
+LockResult lockFile(const std::string& path, intptr_t& handle, std::string& error) {
+    int fd = openLockFile(path);
+    if (fd < 0) {
+        ::unlink(path.c_str());
+        fd = openLockFile(path);
+    }
+    if (fd < 0) {
+        error = reason(errno);
+        return LockResult::Failed;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) return LockResult::Held;
+        error = reason(err);
+        return LockResult::Failed;
+    }
+    // The number of the process that holds the lock, for whoever looks; it
+    // decides nothing.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] const auto n = ::write(fd, pid.data(), pid.size());
+    }
+    handle = fd;
+    return LockResult::Taken;
+}
+
+void unlockFile(intptr_t handle) {
+    if (handle >= 0) ::close(static_cast<int>(handle));
 }
 
 }  // namespace ronka::platform

@@ -119,4 +119,23 @@ bool placeNewFile(const std::string& from, const std::string& to, std::string& e
 // flushed on their own.
 void syncFolderOf(const std::string&) {}
 
+// The lock is the lock file held open without sharing: a second open fails
+// with a sharing violation until the holder closes it or ends.
+LockResult lockFile(const std::string& path, intptr_t& handle, std::string& error) {
+    const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD err = GetLastError();
+        if (err == ERROR_SHARING_VIOLATION) return LockResult::Held;
+        error = reason(err);
+        return LockResult::Failed;
+    }
+    handle = reinterpret_cast<intptr_t>(h);
+    return LockResult::Taken;
+}
+
+void unlockFile(intptr_t handle) {
+    if (handle != -1) CloseHandle(reinterpret_cast<HANDLE>(handle));
+}
+
 }  // namespace ronka::platform

@@ -152,8 +152,8 @@ static_assert(slotTableIsConsistent());
 }  // namespace detail
 
 // Where a slot's recording is written: root/User Files/XRT/XRT_on_low.wav,
-// with the platform's separator, the name in the exact case of the tables
-// (the folders found in any case, see user_files.h).
+// with the platform's one separator throughout, the name in the exact case
+// of the tables (the folders found in any case, see user_files.h).
 std::string slotFilePath(const std::string& root, std::string_view carCode, const SlotInfo& slot);
 // Where it is read: that file, or where it is missing one whose name differs
 // only in case; slotFilePath when there is neither.

@@ -137,7 +137,8 @@ std::string formatSetLine(const SoundSetRecord& rec);
 // becomes kFuelIntervalOfZero. Returns how many values were read.
 int parseSetText(std::string_view text, SoundSetRecord& rec);
 
-// Where a car's set file is written: root/User Files/XRT/XRT.dat, the name
+// Where a car's set file is written: root/User Files/XRT/XRT.dat, with the
+// platform's one separator throughout, the name
 // in the exact case of the car table (the folders found in any case, see
 // user_files.h).
 std::string setFilePath(const std::string& root, std::string_view carCode);

@@ -51,8 +51,10 @@ std::optional<std::string> findNameInAnyCase(const std::string& folder, std::str
 
 CarFolder::CarFolder(const std::string& root, std::string_view carCode) {
     const std::string code(carCode);
-    const std::string userFiles = findNameInAnyCase(root, kUserFilesFolder)
-                                      .value_or((fs::path(root) / std::string(kUserFilesFolder)).string());
+    // One separator throughout, the root's own included.
+    const std::string top = fs::path(root).make_preferred().string();
+    const std::string userFiles = findNameInAnyCase(top, kUserFilesFolder)
+                                      .value_or((fs::path(top) / std::string(kUserFilesFolder)).string());
     path_ = findNameInAnyCase(userFiles, code).value_or((fs::path(userFiles) / code).string());
 }
 

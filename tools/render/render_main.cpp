@@ -13,6 +13,7 @@
 
 #include "audio/openal_sound_library.h"
 #include "core/command_line.h"
+#include "core/user_folders.h"
 #include "render_session.h"
 #include "telemetry/drive_file.h"
 
@@ -49,11 +50,9 @@ bool parseInt(const char* text, long long lo, long long hi, long long& out) {
 }
 
 std::string programDirectory(const char* argv0) {
+    const std::string own = ronka::platform::programFolder();
+    if (!own.empty()) return own;
     std::error_code ec;
-#ifdef __linux__
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) return self.parent_path().string();
-#endif
     const auto p = std::filesystem::absolute(argv0, ec);
     return ec ? std::string(".") : p.parent_path().string();
 }

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "app/program.h"
+#include "app/single_instance.h"
 #include "core/command_line.h"
 #include "audio/openal_sound_library.h"
 #include "engine/random_source.h"
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
 
     // One copy per user: a second one ends before showing anything. Without
     // a lock the program still runs; two copies would find the port taken.
-    ui::SingleInstance instance;
+    app::SingleInstance instance;
     if (!instance.isFirst()) return 0;
     if (!instance.problem().empty())
         std::fprintf(stderr, "ronkavox: cannot make sure only one copy runs: %s\n", instance.problem().c_str());
