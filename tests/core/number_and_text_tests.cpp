@@ -91,7 +91,7 @@ TEST(AtomicFile, ACreatedFileNeverReplacesOne) {
     EXPECT_EQ(dir.read("a.dat"), "first");
     // A second creation finds the file there and leaves it as it was.
     EXPECT_FALSE(createFileAtomically(path, "second", &error));
-    EXPECT_EQ(error, std::generic_category().message(EEXIST));
+    EXPECT_NE(error.find("exist"), std::string::npos) << error;  // "File exists", "File already exists"
     EXPECT_EQ(dir.read("a.dat"), "first");
     EXPECT_FALSE(createFileAtomically((dir / "missing/a.dat").string(), "x"));
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -215,13 +217,18 @@ TEST(SlotLoading, FilesAreWrittenInTheTablesCaseAndFoundInAnyCase) {
     EXPECT_EQ(buffers[slot::turbo], 0) << "only the case may differ";
     EXPECT_EQ(buffers[slot::on_mid], 0);
 
+    // Compared as files, not as strings: on a system that ignores case the
+    // exact name already names the file.
+    namespace fs = std::filesystem;
     const SlotInfo& onLow = kSlots[slot::on_low];
-    EXPECT_EQ(findSlotFile(root.str(), "XRT", onLow), (root / "User Files/xrt/xrt_ON_LOW.WAV").string());
+    EXPECT_TRUE(fs::equivalent(findSlotFile(root.str(), "XRT", onLow), root / "User Files/xrt/xrt_ON_LOW.WAV"));
     // Written with the table's name, in the folder that is there.
-    EXPECT_EQ(slotFilePath(root.str(), "XRT", onLow), (root / "User Files/xrt/XRT_on_low.wav").string());
+    const fs::path written = slotFilePath(root.str(), "XRT", onLow);
+    EXPECT_EQ(written.filename(), "XRT_on_low.wav");
+    EXPECT_TRUE(fs::equivalent(written.parent_path(), root / "User Files/xrt"));
     // Once that exists, it is the one read.
     root.write("User Files/xrt/XRT_on_low.wav", kRiff);
-    EXPECT_EQ(findSlotFile(root.str(), "XRT", onLow), (root / "User Files/xrt/XRT_on_low.wav").string());
+    EXPECT_TRUE(fs::equivalent(findSlotFile(root.str(), "XRT", onLow), root / "User Files/xrt/XRT_on_low.wav"));
     // Nothing at all: the exact path, missing.
-    EXPECT_EQ(findSlotFile(root.str(), "FZR", onLow), (root / "User Files/FZR/FZR_on_low.wav").string());
+    EXPECT_EQ(fs::path(findSlotFile(root.str(), "FZR", onLow)), root / "User Files/FZR/FZR_on_low.wav");
 }
