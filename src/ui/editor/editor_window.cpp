@@ -340,6 +340,7 @@ EditorWindow::EditorWindow(EditorLogic& logic, QWidget* parent) : QWidget(parent
             const auto id = static_cast<WindowButton>(place.id);
             connect(b, &QPushButton::clicked, this, [this, id] {
                 if (id == WindowButton::cmdApply) logic_.save();
+                else if (id == WindowButton::cmdTestRun) logic_.cmdTestRun();
                 else if (id == WindowButton::cmdOK || id == WindowButton::cmdCancel) logic_.okOrCancel();
                 follow();
             });
@@ -387,6 +388,7 @@ void EditorWindow::follow() {
         }
     }
     update();
+    painted_ = logic_.previewView();
     // Unloaded: hidden now; the program deletes it later.
     if (v.closed && isVisible()) hide();
 }

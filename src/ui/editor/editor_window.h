@@ -30,6 +30,15 @@ public:
     void follow();
     // Centred on the screen that holds `anchor` (the main window).
     void centreOn(const QWidget* anchor);
+    // After a tick of the preview's live refresh: repaints what the refresh
+    // moved (the meters), nothing when nothing moved.
+    void followPreview();
+    // The test run: the available area of the editor's screen in twips, and
+    // the editor placed at a position in twips (where the window system
+    // does not let a program move its windows, lowering minimises the editor
+    // and the rest restores it).
+    TwipArea screenTwips() const;
+    void placeTwips(TwipPosition at, EditorPlacement how);
 
     // The pointer in window twips, from this window and its pages.
     void pointerPress(QMouseEvent* e, QPoint offset);
@@ -47,6 +56,7 @@ private:
     EditorLogic& logic_;
     std::array<EditorPage*, kPageCount> pages_{};
     std::vector<QWidget*> children_;  // per layout entry: its real control, or null
+    PreviewView painted_;             // the preview as last painted
 };
 
 }  // namespace ronka::ui::editor
