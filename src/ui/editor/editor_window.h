@@ -15,6 +15,7 @@
 
 #include "ui/editor/editor_logic.h"
 
+class QPainter;
 class QPushButton;
 
 namespace ronka::ui::editor {
@@ -39,6 +40,11 @@ public:
     // and the rest restores it).
     TwipArea screenTwips() const;
     void placeTwips(TwipPosition at, EditorPlacement how);
+    // What the preview shows over the page, `r` in the painter's pixels: a
+    // level meter (index 1..8 Shape1..Shape8, 11..14 Shape1_dt..Shape4_dt)
+    // in its column, a cursor line (1..4) over its strip.
+    static void paintMeter(QPainter& p, const QRectF& r, int index, const PreviewView& v);
+    static void paintCursorLine(QPainter& p, const QRectF& r, int index, const PreviewView& v);
 
     // The pointer in window twips, from this window and its pages.
     void pointerPress(QMouseEvent* e, QPoint offset);
