@@ -141,10 +141,8 @@ void EditorLogic::finishOpening() {
 // show runs its change rules, which bring the field into the control's range
 // and step (and count as a change); the labels only show.
 void EditorLogic::writeNumberBox(BoxId id) {
-    NumberBox& box = numberBox(id);
-    if (box.refresh(s_.engine.record)) s_.modified_flag = 1;
-    control(Kind::TextBox, static_cast<int>(id)).text = box.text();
-    control(Kind::ScrollBar, static_cast<int>(id)).value = box.barPosition();
+    if (numberBox(id).refresh(s_.engine.record)) s_.modified_flag = 1;
+    showNumberBox(id);
 }
 
 void EditorLogic::writeSlider(SliderId id, int index) {
@@ -391,19 +389,24 @@ void EditorLogic::press(int button, double x, double y) {
     if (p.kind == Kind::Tab) selectTab(p.index);
     else if (p.kind == Kind::WavButton) pressWavButton(p.id, button);
     else if (isPicture2(p)) control(Kind::Notice, 44).visible = true;
+    else if (p.kind == Kind::ValueLabel || p.kind == Kind::GroupButton || p.kind == Kind::PlayButton)
+        pressValueControl(p, button, y);
     syncPreview();
 }
 
-void EditorLogic::move(int buttons, double, double) {
+void EditorLogic::move(int buttons, double, double y) {
     // A move without a button means the release was lost outside the window.
     if (buttons == 0 && held_ != 0) {
         held_ = 0;
         pressed_.reset();
+        labels_.release();
     }
+    if (pressed_) moveValueControl(place(*pressed_), buttons, y);
 }
 
 void EditorLogic::release(int button, double x, double y) {
     held_ &= ~button;
+    if (pressed_) releaseValueControl(place(*pressed_));
     if (!pressed_ || held_ != 0) return;
     const int pressed = *pressed_;
     pressed_.reset();
