@@ -88,9 +88,13 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress && watched->property(kBoxId).isValid()) {
         // Keys that type a character pass only as digits, minus, full stop,
         // backspace and enter; the others are refused with a beep. Keys
-        // that type nothing (arrows, Delete, Home) move the cursor as ever.
-        const QString text = static_cast<QKeyEvent*>(e)->text();
-        if (!text.isEmpty() && !numberBoxAcceptsKey(text.at(0).unicode())) {
+        // that type nothing (arrows, Delete, Home) move the cursor as ever,
+        // and the editing shortcuts (copy, paste, undo) work: whatever they
+        // leave in the box is read like typing.
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const QString text = key->text();
+        if (!text.isEmpty() && !(key->modifiers() & Qt::ControlModifier) &&
+            !numberBoxAcceptsKey(text.at(0).unicode())) {
             QApplication::beep();
             return true;
         }
