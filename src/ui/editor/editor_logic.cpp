@@ -355,6 +355,9 @@ void EditorLogic::pressWavButton(int slotCode, int button) {
     if (outcome.indicator)
         control(Kind::Indicator, 0, indicatorInfo(*outcome.indicator).slotCode).back =
             indicatorInfo(*outcome.indicator).colour;
+    // A recording that did not load leaves no lit indicator behind.
+    if (indicator && slots()[static_cast<std::size_t>(s)] == 0)
+        control(Kind::Indicator, 0, slotCode).back = kIndicatorGrey;
     check_no_wav_disp();
 }
 

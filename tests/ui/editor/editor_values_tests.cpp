@@ -32,7 +32,11 @@ public:
     void showLoadedLayers() override {}
     void setWatchdog(bool) override {}
     void editorClosed() override {}
-    WavOutcome assignWav(int) override { return {}; }
+    // The import window: the slot's new file did not load.
+    WavOutcome assignWav(int code) override {
+        sound_.dsFree(e_.slots[static_cast<std::size_t>(soundset::slotIndexByCode(code))]);
+        return {true, std::nullopt};
+    }
     void removeWav(int) override {}
     void playSavedSound() override {}
     bool writeSet() override { return true; }
@@ -282,6 +286,14 @@ TEST_F(EditorValuesTest, VolumeLabelsMoveOnlyWithTheLeftButtonAloneSplitLabelsWi
     EXPECT_EQ(caption(DragLabelId::Label_dt_split_speed, 1), "250");
     EXPECT_EQ(caption(DragLabelId::Label_dt_split_speed, 0), "156");
     EXPECT_EQ(strip(Strip::OnDt), drawStrip(Strip::OnDt, e.record, e.slots, kXRT));
+}
+
+TEST_F(EditorValuesTest, AnImportThatLeftTheSlotEmptyLeavesItsIndicatorGrey) {
+    ASSERT_NE(logic.control(Kind::Indicator, 0, 6).back, kIndicatorGrey);
+    press(Kind::WavButton, 6, 0, kLeftButton);
+    EXPECT_EQ(e.slots[slot::off_low], 0);
+    EXPECT_EQ(logic.control(Kind::Indicator, 0, 6).back, kIndicatorGrey);
+    EXPECT_TRUE(strip(Strip::Off).bars.size() == 3) << "its bar is gone";
 }
 
 }  // namespace
