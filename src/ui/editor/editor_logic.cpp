@@ -217,8 +217,7 @@ void EditorLogic::check_no_wav_disp() {
         const int s = p.id == kPlayFuel ? slot::fuel : playButtonSlot(static_cast<PlayButton>(p.id), p.index);
         control(p.kind, p.id, p.index).visible = s >= 0 && slots()[static_cast<std::size_t>(s)] != 0;
     }
-    for (Strip s : {Strip::On, Strip::Off, Strip::OnDt, Strip::OffDt})
-        view_.strips[static_cast<std::size_t>(s)] = drawStrip(s, s_.engine.record, slots(), car());
+    redrawStrips(kRedrawOn | kRedrawOff | kRedrawOnDt | kRedrawOffDt);
 }
 
 void EditorLogic::mute_wav() { preview_.muteWav(); }
