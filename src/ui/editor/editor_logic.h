@@ -157,6 +157,8 @@ public:
     void userEditedText(BoxId id, std::string text);
     // The editor window lost the focus: a drag in progress ends there.
     void focusLost();
+    // The tool tip of the painted control at (x, y) of the window, if any.
+    std::string_view toolTipAt(double x, double y) const;
 
     const EditorView& view() const { return view_; }
     const PreviewView& previewView() const { return preview_.view(); }

@@ -45,6 +45,15 @@ void EditorLogic::releaseValueControl(const EditorPlace& p) {
 
 void EditorLogic::focusLost() { labels_.focusLost(); }
 
+std::string_view EditorLogic::toolTipAt(double x, double y) const {
+    const std::optional<int> at = controlAt(x, y);
+    if (!at) return {};
+    const EditorPlace& p = place(*at);
+    const bool shiftGroup = p.kind == Kind::GroupButton && (p.id == static_cast<int>(GroupButton::shift_up_lump) ||
+                                                            p.id == static_cast<int>(GroupButton::shift_down_lump));
+    return shiftGroup ? kShiftGroupToolTip : std::string_view{};
+}
+
 // A drag label's value changed (a counted move or a right-press reset): the
 // set counts as changed, the labels show the record (a crossover label may
 // have pushed its neighbours), a frequency label moves its slider, the

@@ -315,7 +315,10 @@ EditorWindow::EditorWindow(EditorLogic& logic, QWidget* parent) : QWidget(parent
     setWindowTitle(QString::fromLatin1(kEditorCaption.data(), static_cast<int>(kEditorCaption.size())));
     setFixedSize(qRound(kEditorWidth / kTwips), qRound(kEditorHeight / kTwips));
     setMouseTracking(true);
-    for (int i = 0; i < kPageCount; ++i) pages_[static_cast<std::size_t>(i)] = new EditorPage(*this, logic_, i);
+    for (int i = 0; i < kPageCount; ++i) {
+        pages_[static_cast<std::size_t>(i)] = new EditorPage(*this, logic_, i);
+        pages_[static_cast<std::size_t>(i)]->installEventFilter(this);  // tool tips
+    }
 
     const auto places = editorPlaces();
     children_.assign(places.size(), nullptr);

@@ -13,7 +13,9 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSlider>
+#include <QToolTip>
 
+#include "resources/main_layout.h"
 #include "ui/editor/editor_window.h"
 #include "ui/pointer.h"
 
@@ -85,6 +87,18 @@ QWidget* EditorWindow::makeValueControl(const EditorPlace& place, QWidget* paren
 }
 
 bool EditorWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::ToolTip && watched->parent() == this) {
+        // A page: the painted controls' tips.
+        auto* help = static_cast<QHelpEvent*>(e);
+        const QPointF at = QPointF(help->pos()) + QPointF(static_cast<QWidget*>(watched)->pos());
+        const std::string_view tip = logic_.toolTipAt(at.x() * res::kTwipsPerPixel, at.y() * res::kTwipsPerPixel);
+        if (tip.empty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), QString::fromUtf8(tip.data(), static_cast<int>(tip.size())),
+                               static_cast<QWidget*>(watched));
+        return true;
+    }
     if (e->type() == QEvent::KeyPress && watched->property(kBoxId).isValid()) {
         // Keys that type a character pass only as digits, minus, full stop,
         // backspace and enter; the others are refused with a beep. Keys

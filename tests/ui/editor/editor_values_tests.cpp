@@ -288,6 +288,16 @@ TEST_F(EditorValuesTest, VolumeLabelsMoveOnlyWithTheLeftButtonAloneSplitLabelsWi
     EXPECT_EQ(strip(Strip::OnDt), drawStrip(Strip::OnDt, e.record, e.slots, kXRT));
 }
 
+TEST_F(EditorValuesTest, TheShiftGroupButtonsTellTheirRightClick) {
+    for (int id : {static_cast<int>(GroupButton::shift_up_lump), static_cast<int>(GroupButton::shift_down_lump)})
+        for (int index : {0, 1}) {
+            const auto [x, y] = at(Kind::GroupButton, id, index);
+            EXPECT_EQ(logic.toolTipAt(x, y), "Right Click \u00B1100");
+        }
+    const auto [x, y] = at(Kind::GroupButton, static_cast<int>(GroupButton::Command2), 0);
+    EXPECT_EQ(logic.toolTipAt(x, y), "");
+}
+
 TEST_F(EditorValuesTest, AnImportThatLeftTheSlotEmptyLeavesItsIndicatorGrey) {
     ASSERT_NE(logic.control(Kind::Indicator, 0, 6).back, kIndicatorGrey);
     press(Kind::WavButton, 6, 0, kLeftButton);
