@@ -19,6 +19,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -404,6 +405,39 @@ TEST_F(EditorWindowTest, ALabelDraggedWithThePointerChangesItsValueAndStrip) {
     QMouseEvent move(QEvent::MouseMove, far, page->mapToGlobal(far), Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(page, &move);
     EXPECT_EQ(e.record.band_vol(2), before);
+}
+
+// A click of the editor window's own controls (tabs, painted buttons) at
+// the middle of a layout entry, in window pixels.
+void clickPlace(QWidget& window, editor::Kind kind, int id, int index) {
+    const res::TwipRect r = editor::windowRect(editor::place(editor::placeIndex(kind, id, index)));
+    const QPoint at((r.left + r.width / 2) / 15, (r.top + r.height / 2) / 15);
+    QWidget* target = window.childAt(at);
+    if (!target) target = &window;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&window, at));
+}
+
+TEST_F(EditorWindowTest, TheFuelWarningRepeatsOnTheEditorsTimerUntilPressedAgain) {
+    root.write("User Files/XRT/XRT_FuelWarning.wav", kRiff);
+    openEditorWithCar(2, 1);
+    const audio::SoundBuffer fuel = e.slots[slot::fuel];
+    ASSERT_NE(fuel, 0);
+    const auto plays = [&] {
+        return std::count(sound.calls.begin(), sound.calls.end(), "PlayNR " + std::to_string(fuel));
+    };
+    clickPlace(editorWindow(), editor::Kind::Tab, 0, 4);
+    clickPlace(editorWindow(), editor::Kind::PlayButton, editor::kPlayFuel, 0);
+    EXPECT_EQ(editor().control(editor::Kind::PlayButton, editor::kPlayFuel).text, editor::kFuelStopCaption);
+    // The set's 5 ms repeat no faster than every 100 ms: a few plays in half
+    // a second, not a hundred.
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitFor([&] { return plays() >= 4; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 250ms);
+    clickPlace(editorWindow(), editor::Kind::PlayButton, editor::kPlayFuel, 0);
+    EXPECT_EQ(editor().control(editor::Kind::PlayButton, editor::kPlayFuel).text, editor::kFuelPlayCaption);
+    const auto stopped = plays();
+    waitFor([] { return false; }, 300ms);
+    EXPECT_EQ(plays(), stopped);
 }
 
 // End to end: a value changed by dragging its label in the editor, saved,
