@@ -325,6 +325,7 @@ void OpenALSoundLibrary::dsCont(SoundBuffer buffer) {
     alSourcef(v->source, AL_SAMPLE_OFFSET, v->stoppedAt);
     alSourcePlay(v->source);  // keeps its looping flag
     v->stopped = false;
+    resumed_ = true;
 }
 
 bool OpenALSoundLibrary::dsIsPlaying(SoundBuffer buffer) {
@@ -476,16 +477,19 @@ void OpenALSoundLibrary::finish(std::size_t index) {
         alDeleteBuffers(1, &f.buffer);
 }
 
-// On the loopback a fade waiting for the mixer is given the first kFadeMs of
-// the render on their own: OpenAL Soft ramps a gain over the whole of the
-// next update, which here is the render call (up to 2048 frames), and a
-// stop should sound as quickly as on an output. The fades are over then.
+// On the loopback a fade waiting for the mixer, and the fade-in of a resumed
+// sound, are given the first kFadeMs of the render on their own: OpenAL Soft
+// ramps over the whole of the next update, which here is the render call (up
+// to 2048 frames), and a stop or a resume should sound as quickly as on an
+// output. The fades are over then.
 template <typename Sample>
 bool OpenALSoundLibrary::render(Sample* out, int frames) {
     if (!device_) return false;
     device_->makeCurrent();
-    const bool fading = std::any_of(fades_.begin(), fades_.end(), [](const Fade& f) { return f.armed; });
+    const bool fading =
+        resumed_ || std::any_of(fades_.begin(), fades_.end(), [](const Fade& f) { return f.armed; });
     if (fading && frames > 0) {
+        resumed_ = false;
         const int first = std::min(frames, std::max(1, device_->sampleRate() * kFadeMs / 1000));
         if (!device_->render(out, first)) return false;
         settle(true);

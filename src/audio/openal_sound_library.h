@@ -39,12 +39,12 @@
 //    dsIsPlaying is false from the dsStop on, and the position kept is the
 //    one at dsStop: dsCont goes on from where the sound started to fade.
 //  - dsCont resumes a stopped sound in the way it was last started (looping
-//    or once), in phase, faded in over the mixer's next update instead of
-//    stepping out of silence mid-wave (OpenAL Soft fades in a voice that
-//    starts at an offset). During the fade, before the mixer has heard any
-//    of it, dsCont simply cancels it; later the fading voice goes on down to
-//    silence while the sound starts again from the kept position. A
-//    one-shot that has run to its end is finished, not stopped: dsCont
+//    or once), in phase, faded in over the mixer's next update (kFadeMs on
+//    the loopback) instead of stepping out of silence mid-wave (OpenAL Soft
+//    fades in a voice that starts at an offset). During the fade, before the
+//    mixer has heard any of it, dsCont simply cancels it; later the fading
+//    voice goes on down to silence while the sound starts again from the
+//    kept position. A one-shot that has run to its end is finished, not stopped: dsCont
 //    leaves it silent (start it again with dsPlay). dsCont on a sound never
 //    started does nothing.
 //  - Starting a sound that is heard (restarting a one-shot, starting one
@@ -205,6 +205,7 @@ private:
     std::vector<Fade> fades_;
     bool deviceClock_ = false;  // ALC_SOFT_device_clock
     int64_t fadeDueNs_ = 0;     // from arming until the fade has surely been mixed
+    bool resumed_ = false;      // a dsCont since the last render (loopback: see render)
 };
 
 }  // namespace ronka::audio
