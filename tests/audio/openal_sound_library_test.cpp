@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 #include "audio_test_support.h"
 
@@ -590,6 +592,29 @@ TEST_F(Loopback, AFadingSoundStaysDownAndLeavesNothing) {
     lib->dsQuit();  // with the fade still on its way
     EXPECT_EQ(lib->fadingCount(), 0u);
     EXPECT_EQ(lib->bufferCount(), 0u);
+}
+
+// On an output the pause is made at a later call once the device's clock
+// shows the fade has been mixed; no thread of ours waits for it.
+TEST(OutputFade, AStopIsCompletedByALaterCallAfterTheMixerPlayedTheFade) {
+    auto lib = OpenALSoundLibrary::createNullOutput();
+    ASSERT_TRUE(lib && lib->isOpen());
+    SoundBuffer b = lib->dsCreateDSB(makeWav(ToneWav{}), 1, nullptr);
+    ASSERT_NE(b, 0);
+    lib->dsPlayLooping(b);
+    lib->dsStop(b);
+    EXPECT_FALSE(lib->dsIsPlaying(b));
+    EXPECT_EQ(lib->fadingCount(), 1u);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (lib->fadingCount() != 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_FALSE(lib->dsIsPlaying(b));
+    }
+    EXPECT_EQ(lib->fadingCount(), 0u);
+    lib->dsCont(b);
+    EXPECT_TRUE(lib->dsIsPlaying(b));
+    lib->dsFree(b);
+    EXPECT_EQ(lib->fadingCount(), 1u);  // a sounding one fades before it goes
 }
 
 // ---- handles -------------------------------------------------------------------
