@@ -91,17 +91,13 @@ bool OpenALSoundLibrary::open() {
     return true;
 }
 
-// How long after a fade reached the mixer it has surely been mixed. OpenAL
-// Soft ramps a gain change over the next update it mixes; the update in
-// progress when the change came still plays the old gain. It mixes at most
-// 2048 frames in one step (more only in several), so two such steps and one
-// update of the device are always enough. On the loopback the fade is over
-// once the render that follows it has been made (see render).
+// How long after a fade reached the mixer it has surely been mixed, whatever
+// the device. OpenAL Soft ramps a gain change over the next step it mixes;
+// the step in progress when the change came still plays the old gain. A step
+// is at most 2048 frames, so two of them and one update of the device are
+// always enough. (settle usually sees it sooner; on the loopback the fade is
+// over once the render that follows it has been made, see render.)
 void OpenALSoundLibrary::timeFades() {
-    if (kind_ == OutputKind::Loopback) {
-        fadeDueNs_ = std::numeric_limits<int64_t>::max();
-        return;
-    }
     const int64_t frames = 2 * 2048 + std::max(device_->info().updateFrames, 0);
     fadeDueNs_ = frames * 1'000'000'000 / std::max(device_->sampleRate(), 1);
 }
@@ -210,7 +206,7 @@ OpenALSoundLibrary::Voice* OpenALSoundLibrary::enter(SoundBuffer handle) {
     const auto it = voices_.find(handle);
     if (it == voices_.end()) return nullptr;
     device_->makeCurrent();
-    settle(false);
+    if (batchDepth_ == 0) settle(false);  // a batch settles once, at its start
     return &it->second;
 }
 
@@ -304,18 +300,16 @@ void OpenALSoundLibrary::dsCont(SoundBuffer buffer) {
     Voice* v = enter(buffer);
     if (!v || !v->stopped) return;
     if (v->fading) {
-        const auto f = fadeOf(buffer);
-        // Before the mixer has heard any of the fade, the stop is taken back
-        // as if it had never been. Later the fading source goes on down to
-        // silence and the sound resumes on a fresh one.
-        const bool unheard = !f->armed || deviceClock() == f->armedAt;
-        if (unheard || !handOver(buffer, *v)) {
-            fades_.erase(f);
-            v->fading = false;
-            v->stopped = false;
-            alSourcef(v->source, AL_GAIN, v->gain);
-            return;
-        }
+        // Taken back: the source has gone on playing while it faded, and
+        // rises again from wherever its fade had come to. It goes on a
+        // little later in the recording than it stopped, by no more than the
+        // time the pause waits for (on the loopback not at all: its fades
+        // end with the next render).
+        fades_.erase(fadeOf(buffer));
+        v->fading = false;
+        v->stopped = false;
+        alSourcef(v->source, AL_GAIN, v->gain);
+        return;
     }
     // The wave goes on where it stopped, rarely at a zero crossing. A paused
     // voice would resume there at once, a step out of silence; a new voice
@@ -376,6 +370,7 @@ void OpenALSoundLibrary::beginBatch() {
     if (!device_) return;
     if (batchDepth_++ == 0) {
         device_->makeCurrent();
+        settle(false);
         alDeferUpdatesSOFT();
     }
 }
@@ -443,13 +438,30 @@ std::vector<OpenALSoundLibrary::Fade>::iterator OpenALSoundLibrary::fadeOf(Sound
 }
 
 // Completes the fades the mixer has played: all armed ones right after a
-// render on the loopback (rendered), otherwise those armed long enough ago.
+// render on the loopback (rendered); on the outputs those the device clock
+// shows played. The clock moves when the mixer ends a step: a move seen
+// after arming ends the step that was under way, and the next move the step
+// that played the fade. Without the clock, the wall clock and the longest
+// time a fade can take. The clock is looked at no more than once a
+// millisecond, for calls come far more often than the mixer's steps; a
+// batch of calls (a datagram) looks once, at its start.
 void OpenALSoundLibrary::settle(bool rendered) {
-    if (fades_.empty()) return;
-    const int64_t now = rendered ? 0 : deviceClock();
+    if (fades_.empty() || (!rendered && kind_ == OutputKind::Loopback)) return;
+    int64_t now = 0;
+    if (!rendered) {
+        const auto wall = std::chrono::steady_clock::now();
+        if (wall < nextSettle_) return;
+        nextSettle_ = wall + std::chrono::milliseconds(1);
+        now = deviceClock();
+    }
     for (std::size_t i = fades_.size(); i-- > 0;) {
-        const Fade& f = fades_[i];
-        if (f.armed && (rendered || now - f.armedAt >= fadeDueNs_)) finish(i);
+        Fade& f = fades_[i];
+        if (!f.armed) continue;
+        if (rendered || now - f.armedAt >= fadeDueNs_ || (deviceClock_ && f.stepEndedAt != 0 && now > f.stepEndedAt)) {
+            finish(i);
+        } else if (deviceClock_ && f.stepEndedAt == 0 && now > f.armedAt) {
+            f.stepEndedAt = now;
+        }
     }
 }
 

@@ -32,21 +32,23 @@
 //    next update and only then pauses it (OpenAL Soft pauses without a fade,
 //    which would drop the wave to zero in one sample: a click). The fade is
 //    OpenAL Soft's own gain ramp; the pause is made at a later call once the
-//    mixer has passed it, on the loopback right after the fade has been
-//    rendered (renderFrames renders the first kFadeMs of a render call on
-//    their own, so the ramp takes that long). No thread of ours waits for
-//    it: a source left fading when nothing calls the library is silent.
-//    dsIsPlaying is false from the dsStop on, and the position kept is the
-//    one at dsStop: dsCont goes on from where the sound started to fade.
+//    mixer has passed it (the device clock tells), on the loopback right
+//    after the fade has been rendered (renderFrames renders the first
+//    kFadeMs of a render call on their own, so the ramp takes that long). No
+//    thread of ours waits for it: a source left fading when nothing calls
+//    the library is silent. dsIsPlaying is false from the dsStop on, and the
+//    position kept is the one at dsStop.
 //  - dsCont resumes a stopped sound in the way it was last started (looping
-//    or once), in phase, faded in over the mixer's next update (kFadeMs on
-//    the loopback) instead of stepping out of silence mid-wave (OpenAL Soft
-//    fades in a voice that starts at an offset). During the fade, before the
-//    mixer has heard any of it, dsCont simply cancels it; later the fading
-//    voice goes on down to silence while the sound starts again from the
-//    kept position. A one-shot that has run to its end is finished, not stopped: dsCont
-//    leaves it silent (start it again with dsPlay). dsCont on a sound never
-//    started does nothing.
+//    or once), in phase, from where its fade began, faded in over the
+//    mixer's next update (kFadeMs on the loopback) instead of stepping out
+//    of silence mid-wave (OpenAL Soft fades in a voice that starts at an
+//    offset). During the fade dsCont takes the stop back: the sound rises
+//    again from wherever its fade had come to, a little later in the
+//    recording than it stopped (by the time the pause waits for: on an
+//    output one or two of the mixer's steps, on the loopback nothing, as its
+//    fades end with the next render). A one-shot that has run to its end is
+//    finished, not stopped: dsCont leaves it silent (start it again with
+//    dsPlay). dsCont on a sound never started does nothing.
 //  - Starting a sound that is heard (restarting a one-shot, starting one
 //    that is fading) starts it from the start at once on a fresh voice while
 //    the old one fades out; freeing a sound that is heard lets it fade out
@@ -66,6 +68,7 @@
 // The constructors open the device; dsInit2 reopens it after dsQuit. After
 // dsQuit every call does nothing until dsInit2.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -171,6 +174,7 @@ private:
         bool ownsBuffer = false;  // its voice has been freed: delete the recording last
         bool armed = false;       // the gain of 0 has reached the mixer (not held by a batch)
         int64_t armedAt = 0;      // the device clock then, in ns
+        int64_t stepEndedAt = 0;  // the clock once the mixer's step under way then had ended (0: not yet seen)
     };
 
     OpenALSoundLibrary(OutputKind kind, int sampleRate, std::string deviceName = {}, RealtimeBroker broker = {});
@@ -205,6 +209,7 @@ private:
     std::vector<Fade> fades_;
     bool deviceClock_ = false;  // ALC_SOFT_device_clock
     int64_t fadeDueNs_ = 0;     // from arming until the fade has surely been mixed
+    std::chrono::steady_clock::time_point nextSettle_{};
     bool resumed_ = false;      // a dsCont since the last render (loopback: see render)
 };
 
