@@ -381,9 +381,12 @@ void OpenALSoundLibrary::endBatch() {
         device_->makeCurrent();
         alProcessUpdatesSOFT();
         // The batch's fades have reached the mixer.
-        const int64_t now = fades_.empty() ? 0 : deviceClock();
-        for (Fade& f : fades_)
-            if (!f.armed) arm(f, now);
+        const auto unarmed = [](const Fade& f) { return !f.armed; };
+        if (std::any_of(fades_.begin(), fades_.end(), unarmed)) {
+            const int64_t now = deviceClock();
+            for (Fade& f : fades_)
+                if (unarmed(f)) arm(f, now);
+        }
     }
 }
 
