@@ -257,6 +257,7 @@ void OpenALSoundLibrary::start(SoundBuffer handle, bool looping) {
         if (!handOver(handle, *v) && v->fading) {
             fades_.erase(fadeOf(handle));
             v->fading = false;
+            alSourcef(v->source, AL_GAIN, v->gain);
         }
     } else if (state == AL_PAUSED) {
         // Play resumes a paused source; rewinding first makes it start over.
@@ -266,7 +267,6 @@ void OpenALSoundLibrary::start(SoundBuffer handle, bool looping) {
     v->stopped = false;
     v->looping = looping;
     alSourcei(v->source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
-    alSourcef(v->source, AL_GAIN, v->gain);
     alSourcePlay(v->source);
 }
 
