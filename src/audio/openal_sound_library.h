@@ -190,7 +190,7 @@ private:
     void fadeOut(unsigned source, unsigned buffer, SoundBuffer voice);
     void arm(Fade& fade, int64_t now);
     int64_t deviceClock() const;
-    void settle(bool mixedSinceArming);
+    void settle(bool rendered);
     void finish(std::size_t index);
     std::vector<Fade>::iterator fadeOf(SoundBuffer handle);
     template <typename Sample>
