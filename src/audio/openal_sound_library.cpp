@@ -2,9 +2,11 @@
 
 #define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
+#include <AL/alc.h>
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -83,7 +85,21 @@ bool OpenALSoundLibrary::open() {
     alListenerf(AL_GAIN, 1.0f);
     resampler_ = pickResampler();
     batchDepth_ = 0;
+    ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
+    deviceClock_ = device && alcIsExtensionPresent(device, "ALC_SOFT_device_clock");
+    timeFades();
     return true;
+}
+
+// How long after a fade reached the mixer it has surely been mixed, whatever
+// the device. OpenAL Soft ramps a gain change over the next step it mixes;
+// the step in progress when the change came still plays the old gain. A step
+// is at most 2048 frames, so two of them and one update of the device are
+// always enough. (settle usually sees it sooner; on the loopback the fade is
+// over once the render that follows it has been made, see render.)
+void OpenALSoundLibrary::timeFades() {
+    const int64_t frames = 2 * 2048 + std::max(device_->info().updateFrames, 0);
+    fadeDueNs_ = frames * 1'000'000'000 / std::max(device_->sampleRate(), 1);
 }
 
 OutputInfo OpenALSoundLibrary::outputInfo() const {
@@ -101,6 +117,7 @@ void OpenALSoundLibrary::dsSetFormat(int rate, int, int) {
     if (!device_ || rate == device_->sampleRate()) return;
     if (device_->setSampleRate(rate) && kind_ != OutputKind::Device) requestedRate_ = device_->sampleRate();
     device_->makeCurrent();
+    timeFades();
 }
 
 void OpenALSoundLibrary::dsSetGlobalFocus(int focus) { focus_ = focus; }
@@ -145,27 +162,9 @@ SoundBuffer OpenALSoundLibrary::dsCreateDSB(std::span<const uint8_t> wav, int, s
         setError(error, "OpenAL cannot take the sound: " + alErrorText(e));
         return 0;
     }
-    alGenSources(1, &voice.source);
-    if (const ALenum e = alGetError(); e != AL_NO_ERROR) {
+    voice.source = makeSource(voice, error);
+    if (!voice.source) {
         alDeleteBuffers(1, &voice.buffer);
-        setError(error, "no free voice for another sound (" + alErrorText(e) + ")");
-        return 0;
-    }
-
-    const ALuint s = voice.source;
-    alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSource3f(s, AL_POSITION, 0.0f, 0.0f, 0.0f);
-    alSourcef(s, AL_ROLLOFF_FACTOR, 0.0f);
-    alSourcei(s, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
-    alSourcef(s, AL_MAX_GAIN, kMaxGain);
-    alSourcef(s, AL_GAIN, 1.0f);
-    alSourcef(s, AL_PITCH, 1.0f);
-    alSourcei(s, AL_LOOPING, AL_FALSE);
-    if (resampler_ >= 0) alSourcei(s, AL_SOURCE_RESAMPLER_SOFT, resampler_);
-    alSourcei(s, AL_BUFFER, static_cast<ALint>(voice.buffer));
-    if (const ALenum e = alGetError(); e != AL_NO_ERROR) {
-        release(voice);
-        setError(error, "OpenAL cannot set up the sound: " + alErrorText(e));
         return 0;
     }
 
@@ -174,11 +173,40 @@ SoundBuffer OpenALSoundLibrary::dsCreateDSB(std::span<const uint8_t> wav, int, s
     return handle;
 }
 
+// A source set up to play the voice's recording as the voice plays it; 0
+// when OpenAL Soft has none to give (with its error in *error).
+unsigned OpenALSoundLibrary::makeSource(const Voice& voice, std::string* error) {
+    alGetError();
+    ALuint s = 0;
+    alGenSources(1, &s);
+    if (const ALenum e = alGetError(); e != AL_NO_ERROR) {
+        setError(error, "no free voice for another sound (" + alErrorText(e) + ")");
+        return 0;
+    }
+    alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(s, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alSourcef(s, AL_ROLLOFF_FACTOR, 0.0f);
+    alSourcei(s, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+    alSourcef(s, AL_MAX_GAIN, kMaxGain);
+    alSourcef(s, AL_GAIN, voice.gain);
+    alSourcef(s, AL_PITCH, voice.pitch);
+    alSourcei(s, AL_LOOPING, voice.looping ? AL_TRUE : AL_FALSE);
+    if (resampler_ >= 0) alSourcei(s, AL_SOURCE_RESAMPLER_SOFT, resampler_);
+    alSourcei(s, AL_BUFFER, static_cast<ALint>(voice.buffer));
+    if (const ALenum e = alGetError(); e != AL_NO_ERROR) {
+        alDeleteSources(1, &s);
+        setError(error, "OpenAL cannot set up the sound: " + alErrorText(e));
+        return 0;
+    }
+    return s;
+}
+
 OpenALSoundLibrary::Voice* OpenALSoundLibrary::enter(SoundBuffer handle) {
     if (handle == 0 || !device_) return nullptr;
     const auto it = voices_.find(handle);
     if (it == voices_.end()) return nullptr;
     device_->makeCurrent();
+    if (batchDepth_ == 0) settle(false);  // a batch settles once, at its start
     return &it->second;
 }
 
@@ -194,7 +222,23 @@ void OpenALSoundLibrary::release(Voice& voice) {
 
 void OpenALSoundLibrary::dsFree(SoundBuffer& buffer) {
     if (Voice* v = enter(buffer)) {
-        release(*v);
+        ALint state = AL_INITIAL;
+        alGetSourcei(v->source, AL_SOURCE_STATE, &state);
+        if (v->fading) {
+            fadeOf(buffer)->voice = 0;  // goes on to silence, then is deleted
+        } else if (state == AL_PLAYING) {
+            fadeOut(v->source, v->buffer, 0);
+        } else {
+            alSourcei(v->source, AL_BUFFER, 0);
+            alDeleteSources(1, &v->source);
+        }
+        // The recording goes with the last source that still plays it.
+        const auto user = std::find_if(fades_.begin(), fades_.end(),
+                                       [&](const Fade& f) { return f.buffer == v->buffer; });
+        if (user != fades_.end())
+            user->ownsBuffer = true;
+        else
+            alDeleteBuffers(1, &v->buffer);
         voices_.erase(buffer);
     }
     buffer = 0;
@@ -205,9 +249,23 @@ void OpenALSoundLibrary::start(SoundBuffer handle, bool looping) {
     if (!v) return;
     ALint state = AL_INITIAL;
     alGetSourcei(v->source, AL_SOURCE_STATE, &state);
-    // Play resumes a paused source; rewinding first makes it start over.
-    // (A playing or finished source starts over by itself.)
-    if (state == AL_PAUSED) alSourceRewind(v->source);
+    if (state == AL_PLAYING) {
+        // Heard (perhaps fading): starting over on the same source would
+        // jump from mid-wave to the start. The sound starts at once on a
+        // fresh source while the old one fades out. With no source to spare
+        // it starts over on its own (OpenAL Soft restarts a playing source).
+        if (!handOver(handle, *v) && v->fading) {
+            fades_.erase(fadeOf(handle));
+            v->fading = false;
+            alSourcef(v->source, AL_GAIN, v->gain);
+        }
+    } else if (state == AL_PAUSED) {
+        // Play resumes a paused source; rewinding first makes it start over.
+        // (A finished source starts over by itself.)
+        alSourceRewind(v->source);
+    }
+    v->stopped = false;
+    v->looping = looping;
     alSourcei(v->source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
     alSourcePlay(v->source);
 }
@@ -228,27 +286,40 @@ void OpenALSoundLibrary::dsPlayLoopingEx(SoundBuffer buffer, int32_t volume, int
 
 void OpenALSoundLibrary::dsStop(SoundBuffer buffer) {
     Voice* v = enter(buffer);
-    if (!v) return;
+    if (!v || v->stopped) return;
     ALint state = AL_INITIAL;
     alGetSourcei(v->source, AL_SOURCE_STATE, &state);
-    if (state == AL_PLAYING) alSourcePause(v->source);
+    if (state != AL_PLAYING) return;
+    alGetSourcef(v->source, AL_SAMPLE_OFFSET, &v->stoppedAt);
+    v->stopped = true;
+    v->fading = true;
+    fadeOut(v->source, v->buffer, buffer);
 }
 
 void OpenALSoundLibrary::dsCont(SoundBuffer buffer) {
     Voice* v = enter(buffer);
-    if (!v) return;
-    ALint state = AL_INITIAL;
-    alGetSourcei(v->source, AL_SOURCE_STATE, &state);
-    if (state != AL_PAUSED) return;
+    if (!v || !v->stopped) return;
+    if (v->fading) {
+        // Taken back: the source has gone on playing while it faded, and
+        // rises again from wherever its fade had come to. It goes on a
+        // little later in the recording than it stopped, by no more than the
+        // time the pause waits for (on the loopback not at all: its fades
+        // end with the next render).
+        fades_.erase(fadeOf(buffer));
+        v->fading = false;
+        v->stopped = false;
+        alSourcef(v->source, AL_GAIN, v->gain);
+        return;
+    }
     // The wave goes on where it stopped, rarely at a zero crossing. A paused
     // voice would resume there at once, a step out of silence; a new voice
     // started at that offset is faded in by OpenAL Soft over its first
     // update, right away and whether or not another call follows.
-    ALfloat at = 0;
-    alGetSourcef(v->source, AL_SAMPLE_OFFSET, &at);
     alSourceStop(v->source);
-    alSourcef(v->source, AL_SAMPLE_OFFSET, at);
+    alSourcef(v->source, AL_SAMPLE_OFFSET, v->stoppedAt);
     alSourcePlay(v->source);  // keeps its looping flag
+    v->stopped = false;
+    resumed_ = true;
 }
 
 bool OpenALSoundLibrary::dsIsPlaying(SoundBuffer buffer) {
@@ -256,18 +327,22 @@ bool OpenALSoundLibrary::dsIsPlaying(SoundBuffer buffer) {
     if (!v) return false;
     ALint state = AL_INITIAL;
     alGetSourcei(v->source, AL_SOURCE_STATE, &state);
-    return state == AL_PLAYING;
+    return state == AL_PLAYING && !v->stopped;
 }
 
 void OpenALSoundLibrary::dsSetVolume(SoundBuffer buffer, int32_t volume) {
-    if (Voice* v = enter(buffer)) alSourcef(v->source, AL_GAIN, gainFor(volume));
+    Voice* v = enter(buffer);
+    if (!v) return;
+    v->gain = gainFor(volume);
+    if (!v->fading) alSourcef(v->source, AL_GAIN, v->gain);  // a fading one takes it when paused
 }
 
 void OpenALSoundLibrary::dsSetFrequency(SoundBuffer buffer, int32_t rate) {
     Voice* v = enter(buffer);
     if (!v) return;
     const int32_t r = std::clamp(rate, kMinRate, kMaxRate);
-    alSourcef(v->source, AL_PITCH, static_cast<float>(static_cast<double>(r) / v->sampleRate));
+    v->pitch = static_cast<float>(static_cast<double>(r) / v->sampleRate);
+    alSourcef(v->source, AL_PITCH, v->pitch);
 }
 
 void OpenALSoundLibrary::dsQuit() {
@@ -275,8 +350,19 @@ void OpenALSoundLibrary::dsQuit() {
     device_->makeCurrent();
     if (batchDepth_ > 0) alProcessUpdatesSOFT();
     batchDepth_ = 0;
+    // Closing: whatever still fades goes at once, sources before the
+    // recordings they play (a stopped voice's own source goes with it).
+    for (Fade& f : fades_) {
+        if (f.voice != 0) continue;
+        alSourceStop(f.source);
+        alSourcei(f.source, AL_BUFFER, 0);
+        alDeleteSources(1, &f.source);
+    }
     for (auto& [handle, voice] : voices_) release(voice);
     voices_.clear();
+    for (Fade& f : fades_)
+        if (f.ownsBuffer) alDeleteBuffers(1, &f.buffer);
+    fades_.clear();
     device_.reset();
 }
 
@@ -284,6 +370,7 @@ void OpenALSoundLibrary::beginBatch() {
     if (!device_) return;
     if (batchDepth_++ == 0) {
         device_->makeCurrent();
+        settle(false);
         alDeferUpdatesSOFT();
     }
 }
@@ -293,11 +380,143 @@ void OpenALSoundLibrary::endBatch() {
     if (--batchDepth_ == 0) {
         device_->makeCurrent();
         alProcessUpdatesSOFT();
+        // The batch's fades have reached the mixer.
+        const auto unarmed = [](const Fade& f) { return !f.armed; };
+        if (std::any_of(fades_.begin(), fades_.end(), unarmed)) {
+            const int64_t now = deviceClock();
+            for (Fade& f : fades_)
+                if (unarmed(f)) arm(f, now);
+        }
     }
 }
 
-bool OpenALSoundLibrary::renderFrames(float* out, int frames) { return device_ && device_->render(out, frames); }
+// ---- fades -----------------------------------------------------------------------
 
-bool OpenALSoundLibrary::renderFrames(int16_t* out, int frames) { return device_ && device_->render(out, frames); }
+// The voice plays on from a fresh source; its old one fades out (or, fading
+// already, goes on fading) and is deleted once silent. False, changing
+// nothing, when OpenAL Soft has no source to give.
+bool OpenALSoundLibrary::handOver(SoundBuffer handle, Voice& voice) {
+    const unsigned fresh = makeSource(voice);
+    if (!fresh) return false;
+    if (voice.fading)
+        fadeOf(handle)->voice = 0;
+    else
+        fadeOut(voice.source, voice.buffer, 0);
+    voice.source = fresh;
+    voice.fading = false;
+    return true;
+}
+
+// Turns the source down to silence through OpenAL Soft's gain ramp; settle
+// pauses it (voice != 0) or deletes it once the mixer has played the ramp.
+void OpenALSoundLibrary::fadeOut(unsigned source, unsigned buffer, SoundBuffer voice) {
+    alSourcef(source, AL_GAIN, 0.0f);
+    Fade f;
+    f.source = source;
+    f.buffer = buffer;
+    f.voice = voice;
+    if (batchDepth_ == 0) arm(f, deviceClock());  // else at the batch's end
+    fades_.push_back(f);
+}
+
+void OpenALSoundLibrary::arm(Fade& fade, int64_t now) {
+    fade.armed = true;
+    fade.armedAt = now;
+}
+
+// Nanoseconds of sound the device has mixed (the wall clock where OpenAL
+// Soft cannot tell). Needs the device's context current.
+int64_t OpenALSoundLibrary::deviceClock() const {
+    if (deviceClock_) {
+        ALCint64SOFT t = 0;
+        alcGetInteger64vSOFT(alcGetContextsDevice(alcGetCurrentContext()), ALC_DEVICE_CLOCK_SOFT, 1, &t);
+        return t;
+    }
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::vector<OpenALSoundLibrary::Fade>::iterator OpenALSoundLibrary::fadeOf(SoundBuffer handle) {
+    return std::find_if(fades_.begin(), fades_.end(), [&](const Fade& f) { return f.voice == handle; });
+}
+
+// Completes the fades the mixer has played: all armed ones right after a
+// render on the loopback (rendered); on the outputs those the device clock
+// shows played. The clock moves when the mixer ends a step: a move seen
+// after arming ends the step that was under way, and the next move the step
+// that played the fade. Without the clock, the wall clock and the longest
+// time a fade can take. The clock is looked at no more than once a
+// millisecond, for calls come far more often than the mixer's steps; a
+// batch of calls (a datagram) looks once, at its start.
+void OpenALSoundLibrary::settle(bool rendered) {
+    if (fades_.empty() || (!rendered && kind_ == OutputKind::Loopback)) return;
+    int64_t now = 0;
+    if (!rendered) {
+        const auto wall = std::chrono::steady_clock::now();
+        if (wall < nextSettle_) return;
+        nextSettle_ = wall + std::chrono::milliseconds(1);
+        now = deviceClock();
+    }
+    for (std::size_t i = fades_.size(); i-- > 0;) {
+        Fade& f = fades_[i];
+        if (!f.armed) continue;
+        if (rendered || now - f.armedAt >= fadeDueNs_ || (deviceClock_ && f.stepEndedAt != 0 && now > f.stepEndedAt)) {
+            finish(i);
+        } else if (deviceClock_ && f.stepEndedAt == 0 && now > f.armedAt) {
+            f.stepEndedAt = now;
+        }
+    }
+}
+
+void OpenALSoundLibrary::finish(std::size_t index) {
+    const Fade f = fades_[index];
+    fades_.erase(fades_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (f.voice != 0) {
+        // A stopped voice: paused, silent already, at the level it will
+        // resume with.
+        Voice& v = voices_.at(f.voice);
+        alSourcePause(f.source);
+        alSourcef(f.source, AL_GAIN, v.gain);
+        v.fading = false;
+        return;
+    }
+    alSourceStop(f.source);
+    alSourcei(f.source, AL_BUFFER, 0);
+    alDeleteSources(1, &f.source);
+    if (!f.ownsBuffer) return;
+    const auto other =
+        std::find_if(fades_.begin(), fades_.end(), [&](const Fade& o) { return o.buffer == f.buffer; });
+    if (other != fades_.end())
+        other->ownsBuffer = true;
+    else
+        alDeleteBuffers(1, &f.buffer);
+}
+
+// On the loopback a fade waiting for the mixer, and the fade-in of a resumed
+// sound, are given the first kFadeMs of the render on their own: OpenAL Soft
+// ramps over the whole of the next update, which here is the render call (up
+// to 2048 frames), and a stop or a resume should sound as quickly as on an
+// output. The fades are over then.
+template <typename Sample>
+bool OpenALSoundLibrary::render(Sample* out, int frames) {
+    if (!device_) return false;
+    device_->makeCurrent();
+    const bool fading =
+        resumed_ || std::any_of(fades_.begin(), fades_.end(), [](const Fade& f) { return f.armed; });
+    if (fading && frames > 0) {
+        resumed_ = false;
+        const int first = std::min(frames, std::max(1, device_->sampleRate() * kFadeMs / 1000));
+        if (!device_->render(out, first)) return false;
+        settle(true);
+        if (first == frames) return true;
+        out += 2 * static_cast<std::ptrdiff_t>(first);
+        frames -= first;
+    }
+    return device_->render(out, frames);
+}
+
+bool OpenALSoundLibrary::renderFrames(float* out, int frames) { return render(out, frames); }
+
+bool OpenALSoundLibrary::renderFrames(int16_t* out, int frames) { return render(out, frames); }
 
 }  // namespace ronka::audio

@@ -28,12 +28,32 @@
 //  - dsPlay, dsPlayNR and dsPlayEx play once from the start; dsPlayLooping
 //    and dsPlayLoopingEx loop from the start. Starting a sound that is already
 //    playing restarts it from the start.
-//  - dsStop pauses, keeping the position. dsCont resumes a paused sound in the
-//    way it was last started (looping or once), in phase, faded in over the
-//    mixer's next update instead of stepping out of silence mid-wave (OpenAL
-//    Soft fades in a voice that starts at an offset). A one-shot that has run to
-//    its end is finished, not stopped: dsCont leaves it silent (start it
-//    again with dsPlay). dsCont on a sound never started does nothing.
+//  - dsStop of a sound that is heard fades it to silence over the mixer's
+//    next update and only then pauses it (OpenAL Soft pauses without a fade,
+//    which would drop the wave to zero in one sample: a click). The fade is
+//    OpenAL Soft's own gain ramp; the pause is made at a later call once the
+//    mixer has passed it (the device clock tells), on the loopback right
+//    after the fade has been rendered (renderFrames renders the first
+//    kFadeMs of a render call on their own, so the ramp takes that long). No
+//    thread of ours waits for it: a source left fading when nothing calls
+//    the library is silent. dsIsPlaying is false from the dsStop on, and the
+//    position kept is the one at dsStop.
+//  - dsCont resumes a stopped sound in the way it was last started (looping
+//    or once), in phase, from where its fade began, faded in over the
+//    mixer's next update (kFadeMs on the loopback) instead of stepping out
+//    of silence mid-wave (OpenAL Soft fades in a voice that starts at an
+//    offset). During the fade dsCont takes the stop back: the sound rises
+//    again from wherever its fade had come to, a little later in the
+//    recording than it stopped (by the time the pause waits for: on an
+//    output one or two of the mixer's steps, on the loopback nothing, as its
+//    fades end with the next render). A one-shot that has run to its end is
+//    finished, not stopped: dsCont leaves it silent (start it again with
+//    dsPlay). dsCont on a sound never started does nothing.
+//  - Starting a sound that is heard (restarting a one-shot, starting one
+//    that is fading) starts it from the start at once on a fresh voice while
+//    the old one fades out; freeing a sound that is heard lets it fade out
+//    before its voice and recording go. Only when OpenAL Soft has no voice
+//    to spare is a restart cut off hard.
 //  - dsIsPlaying is true from a start until dsStop or until a one-shot has
 //    been mixed to its end. It follows the mixer: on the loopback it changes
 //    only while rendering, on the outputs with the clock.
@@ -41,16 +61,19 @@
 //    of dsCreateDSB are accepted and ignored.
 //  - beginBatch/endBatch nest; until the outermost endBatch, volume and rate
 //    changes are held back (AL_SOFT_deferred_updates) and then reach the mixer
-//    in one step. Starts, stops and frees act at once; a sound started inside
-//    a batch starts with the volume and rate it was given before the start.
+//    in one step. Starts act at once; the fades of stops and frees go with
+//    the batch's volume changes; a sound started inside a batch starts with
+//    the volume and rate it was given before the start.
 //
 // The constructors open the device; dsInit2 reopens it after dsQuit. After
 // dsQuit every call does nothing until dsInit2.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "audio/openal_device.h"
 #include "audio/sound_library.h"
@@ -63,6 +86,9 @@ public:
     static constexpr int32_t kMaxRate = 200000;
     static constexpr int32_t kSilentVolume = -10000;
     static constexpr int32_t kMaxVolume = 1200;
+    // Length of the fade of a stop on the loopback; on the outputs it is one
+    // mixer update (5 ms at the period the program asks for).
+    static constexpr int kFadeMs = 4;
 
     // The default output device (or the one named), or the null output when
     // it cannot be opened. The broker is asked for real-time priority of the
@@ -117,6 +143,8 @@ public:
     OutputInfo outputInfo() const;
     int sampleRate() const;
     std::size_t bufferCount() const { return voices_.size(); }
+    // Sources fading out whose pause or release is still to be made.
+    std::size_t fadingCount() const { return fades_.size(); }
     int focus() const { return focus_; }
 
     // Loopback only: mixes frames stereo frames (interleaved left, right) at
@@ -129,6 +157,24 @@ private:
         unsigned source = 0;
         unsigned buffer = 0;
         int sampleRate = 0;  // the recording's own rate
+        float gain = 1.0f;   // as the last volume asked, also while the source fades
+        float pitch = 1.0f;
+        bool looping = false;
+        bool stopped = false;  // by dsStop: dsCont resumes at stoppedAt
+        bool fading = false;   // stopped, its source still on the way to silence
+        float stoppedAt = 0;   // sample offset where the fade began
+    };
+    // A source on its way to silence. Once the mixer has played the fade, it
+    // is paused (a stopped voice's own source) or deleted (a source cut loose
+    // from its voice), with the recording when its voice has been freed.
+    struct Fade {
+        unsigned source = 0;
+        unsigned buffer = 0;      // the recording the source plays
+        SoundBuffer voice = 0;    // the stopped voice, 0 for a source cut loose
+        bool ownsBuffer = false;  // its voice has been freed: delete the recording last
+        bool armed = false;       // the gain of 0 has reached the mixer (not held by a batch)
+        int64_t armedAt = 0;      // the device clock then, in ns
+        int64_t stepEndedAt = 0;  // the clock once the mixer's step under way then had ended (0: not yet seen)
     };
 
     OpenALSoundLibrary(OutputKind kind, int sampleRate, std::string deviceName = {}, RealtimeBroker broker = {});
@@ -137,6 +183,18 @@ private:
     void release(Voice& voice);
     void start(SoundBuffer handle, bool looping);
     SoundBuffer nextHandle();
+
+    void timeFades();
+    unsigned makeSource(const Voice& voice, std::string* error = nullptr);
+    bool handOver(SoundBuffer handle, Voice& voice);
+    void fadeOut(unsigned source, unsigned buffer, SoundBuffer voice);
+    void arm(Fade& fade, int64_t now);
+    int64_t deviceClock() const;
+    void settle(bool rendered);
+    void finish(std::size_t index);
+    std::vector<Fade>::iterator fadeOf(SoundBuffer handle);
+    template <typename Sample>
+    bool render(Sample* out, int frames);
 
     OutputKind kind_;
     int requestedRate_;
@@ -148,6 +206,11 @@ private:
     int batchDepth_ = 0;
     int resampler_ = -1;  // OpenAL Soft resampler index, -1 for its default
     int focus_ = 0;
+    std::vector<Fade> fades_;
+    bool deviceClock_ = false;  // ALC_SOFT_device_clock
+    int64_t fadeDueNs_ = 0;     // from arming until the fade has surely been mixed
+    std::chrono::steady_clock::time_point nextSettle_{};
+    bool resumed_ = false;      // a dsCont since the last render (loopback: see render)
 };
 
 }  // namespace ronka::audio

@@ -130,6 +130,12 @@ double peak(std::span<const float> x) {
     return p;
 }
 
+double largestStep(std::span<const float> x) {
+    double step = 0;
+    for (std::size_t i = 1; i < x.size(); ++i) step = std::max(step, double(std::fabs(x[i] - x[i - 1])));
+    return step;
+}
+
 double frequencyOf(std::span<const float> x, int rate) {
     // A crossing counts only after the signal has been below -h since the
     // last one, so the noise of a coarse encoding near zero cannot add

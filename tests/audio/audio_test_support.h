@@ -42,6 +42,9 @@ std::span<const float> tail(const std::vector<float>& v, std::size_t skip);
 double rms(std::span<const float> x);
 double dB(double ratio);
 double peak(std::span<const float> x);
+// The largest difference between neighbouring samples: a click shows as a
+// step far beyond what the signal's own slope makes.
+double largestStep(std::span<const float> x);
 // Frequency of a steady tone from its rising zero crossings (interpolated,
 // with a hysteresis of a tenth of the peak against noise near zero).
 double frequencyOf(std::span<const float> x, int rate);

@@ -34,16 +34,24 @@ TEST(FakeSoundLibrary, StartsStopsAndResumesAsTheMixerDoes) {
     test::ToneWav tone;  // one second: nothing ends while no frames are mixed
     const std::vector<uint8_t> wav = test::makeWav(tone);
 
-    // L loop from the start, N once from the start, S stop, C resume.
-    const char* sequences[] = {"C", "SC", "LSC", "LC", "LSSC", "NSC", "LSL", "LSCSC", "LSNC", "NC", "SLSC", "LSCC"};
+    // L loop from the start, N once from the start, S stop, C resume, R the
+    // real mixer renders 10 ms (a stop's fade ends; nothing the fake models
+    // changes).
+    const char* sequences[] = {"C",     "SC",    "LSC",   "LC",     "LSSC",  "NSC",  "LSL",   "LSCSC",
+                               "LSNC",  "NC",    "SLSC",  "LSCC",   "LSRC",  "LRSRC", "NNSRC", "LSRLSC",
+                               "LSRSC", "NRNSC", "LSCRS", "LSRCRC"};
     for (const std::string seq : sequences) {
         SCOPED_TRACE(seq);
         SoundBuffer r = real->dsCreateDSB(wav, 1, nullptr);
         SoundBuffer f = fake.dsCreateDSB(wav, 1, nullptr);
         ASSERT_NE(r, 0);
         for (std::size_t i = 0; i < seq.size(); ++i) {
-            apply(*real, r, seq[i]);
-            apply(fake, f, seq[i]);
+            if (seq[i] == 'R') {
+                test::render(*real, 441);
+            } else {
+                apply(*real, r, seq[i]);
+                apply(fake, f, seq[i]);
+            }
             EXPECT_EQ(fake.dsIsPlaying(f), real->dsIsPlaying(r)) << "after " << seq.substr(0, i + 1);
         }
         real->dsFree(r);

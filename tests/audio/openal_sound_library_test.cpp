@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 #include "audio_test_support.h"
 
@@ -441,6 +443,178 @@ TEST_F(Loopback, AnEmptyRecordingLoadsButNeverSounds) {
     EXPECT_EQ(test::peak(out.left), 0.0);
     lib->dsFree(b);
     EXPECT_EQ(b, 0);
+}
+
+// ---- fading out ------------------------------------------------------------------
+
+// A sound that stops being heard fades out instead of dropping to zero in
+// one sample. Measured across the moment of the call, at the tone's peaks
+// and zero crossings: no step between samples beyond twice the tone's own
+// steepest one (two copies of the tone may overlap while one fades out and
+// the other starts), and silence once the fade is over.
+enum class Cut { Stop, StopInABatchWithSilence, StopAndContAtOnce, StopThenFree, Free, Restart };
+
+struct CutCase {
+    const char* name;
+    Cut cut;
+    bool oneShot;
+    bool soundsAfter;  // the sound goes on (or starts over) after the call
+};
+
+class FadeOut : public Loopback, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(FadeOut, HasNoStepAndEndsInSilenceOrGoesOn) {
+    const auto& c = GetParam();
+    const double ownStep = 2 * std::numbers::pi * 441.0 / kRate * 0.5;
+    for (int phase : {0, 25, 50, 75}) {  // frames into the tone's 100-frame cycle
+        SCOPED_TRACE(phase);
+        SoundBuffer b = c.oneShot ? oneShot(1.0) : tone(441.0, 0.5);
+        if (c.oneShot)
+            lib->dsPlay(b);
+        else
+            lib->dsPlayLooping(b);
+        std::vector<float> out = render(*lib, 3000 + phase).left;
+        switch (c.cut) {
+            case Cut::Stop: lib->dsStop(b); break;
+            case Cut::StopInABatchWithSilence: {
+                Batch batch(*lib);  // as a car change silences and stops its loops
+                lib->dsSetVolume(b, OpenALSoundLibrary::kSilentVolume);
+                lib->dsStop(b);
+                break;
+            }
+            case Cut::StopAndContAtOnce:
+                lib->dsStop(b);
+                lib->dsCont(b);
+                break;
+            case Cut::StopThenFree:
+                lib->dsStop(b);
+                lib->dsFree(b);
+                break;
+            case Cut::Free: lib->dsFree(b); break;
+            case Cut::Restart: lib->dsPlay(b); break;
+        }
+        EXPECT_EQ(lib->dsIsPlaying(b), c.soundsAfter);
+        const auto after = render(*lib, 4410);
+        out.insert(out.end(), after.left.begin(), after.left.end());
+        EXPECT_LT(test::largestStep(out), 2 * ownStep);
+        const auto rest = std::span<const float>(after.left).subspan(512);
+        if (c.soundsAfter)
+            EXPECT_NEAR(test::toneAmplitude(rest, 441.0, kRate), 0.5, 0.01);
+        else
+            EXPECT_EQ(test::peak(rest), 0.0);
+        EXPECT_EQ(lib->fadingCount(), 0u);  // paused or gone once rendered
+        lib->dsFree(b);
+    }
+    EXPECT_EQ(lib->bufferCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, FadeOut,
+                         ::testing::Values(CutCase{"Stop", Cut::Stop, false, false},
+                                           CutCase{"StopOneShot", Cut::Stop, true, false},
+                                           CutCase{"StopInABatchWithSilence", Cut::StopInABatchWithSilence, false,
+                                                   false},
+                                           CutCase{"StopAndContAtOnce", Cut::StopAndContAtOnce, false, true},
+                                           CutCase{"StopThenFree", Cut::StopThenFree, false, false},
+                                           CutCase{"Free", Cut::Free, false, false},
+                                           CutCase{"RestartOneShot", Cut::Restart, true, true},
+                                           CutCase{"RestartLoop", Cut::Restart, false, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// The fade of a stop is short: silent within kFadeMs and the limiter's
+// look-ahead, while the loudness over the fade falls steadily.
+TEST_F(Loopback, AStopFadesWithinAFewMilliseconds) {
+    SoundBuffer b = tone(441.0, 0.5);
+    lib->dsPlayLooping(b);
+    render(*lib, 3025);
+    lib->dsStop(b);
+    const auto out = render(*lib, 1000);
+    const std::size_t fade = kRate * OpenALSoundLibrary::kFadeMs / 1000;
+    EXPECT_EQ(test::peak(tail(out.left, fade + 64)), 0.0);
+    const auto firstHalf = std::span<const float>(out.left).subspan(0, fade / 2);
+    const auto secondHalf = std::span<const float>(out.left).subspan(fade / 2, fade / 2);
+    EXPECT_GT(test::peak(firstHalf), 0.25);
+    EXPECT_LT(test::peak(secondHalf), test::peak(firstHalf));
+}
+
+// A stop taken back before the mixer heard it is as if it had never been
+// (the tone goes on in phase at its level); a resume after the fade goes on
+// from where the fade began, at its level and pitch within a few ms.
+TEST_F(Loopback, ContinuesAfterAStop) {
+    for (bool rendered : {false, true}) {
+        SCOPED_TRACE(rendered);
+        SoundBuffer b = tone(441.0, 0.5);
+        lib->dsPlayLoopingEx(b, -600, 0, 0);
+        const auto before = render(*lib, 3025);
+        lib->dsStop(b);
+        if (rendered) render(*lib, 3000);
+        {
+            Batch batch(*lib);
+            lib->dsCont(b);
+        }
+        EXPECT_TRUE(lib->dsIsPlaying(b));
+        const auto after = render(*lib, 4410);
+        const auto settled = std::span<const float>(after.left).subspan(256, 2048);  // from 5.8 ms on
+        EXPECT_NEAR(test::toneAmplitude(settled, 441.0, kRate), 0.5 * std::pow(10.0, -0.3), 0.005);
+        EXPECT_NEAR(test::frequencyOf(settled, kRate), 441.0, 0.5);
+        // In phase with where the stop was made.
+        const double w = 2000;
+        const double stopPhase =
+            test::tonePhase(std::span<const float>(before.left).subspan(before.left.size() - 2000), 441.0, kRate) +
+            2 * std::numbers::pi * 441.0 * w / kRate;
+        const double resumePhase = test::tonePhase(settled, 441.0, kRate) - 2 * std::numbers::pi * 441.0 * 256.0 / kRate;
+        EXPECT_NEAR(std::remainder(resumePhase - stopPhase, 2 * std::numbers::pi), 0.0, 0.05);
+        lib->dsFree(b);
+    }
+}
+
+// A sound stopped and freed or restarted while it fades never comes back
+// unasked, and nothing is left behind.
+TEST_F(Loopback, AFadingSoundStaysDownAndLeavesNothing) {
+    SoundBuffer a = tone(441.0, 0.5);
+    SoundBuffer b = tone(882.0, 0.5);
+    lib->dsPlayLooping(a);
+    lib->dsPlayLooping(b);
+    render(*lib, 2000);
+    lib->dsStop(a);
+    lib->dsPlayNR(b);  // b restarts; its old playback fades out
+    lib->dsStop(b);    // and the new one is stopped at once
+    EXPECT_FALSE(lib->dsIsPlaying(a));
+    EXPECT_FALSE(lib->dsIsPlaying(b));
+    EXPECT_EQ(test::peak(tail(render(*lib, 4410).left, 512)), 0.0);
+    EXPECT_EQ(lib->fadingCount(), 0u);
+    EXPECT_EQ(test::peak(render(*lib, 44100).left), 0.0);
+    lib->dsStop(a);
+    lib->dsFree(a);
+    lib->dsCont(b);
+    EXPECT_TRUE(lib->dsIsPlaying(b));
+    lib->dsStop(b);
+    EXPECT_EQ(lib->fadingCount(), 1u);
+    lib->dsQuit();  // with the fade still on its way
+    EXPECT_EQ(lib->fadingCount(), 0u);
+    EXPECT_EQ(lib->bufferCount(), 0u);
+}
+
+// On an output the pause is made at a later call once the device's clock
+// shows the fade has been mixed; no thread of ours waits for it.
+TEST(OutputFade, AStopIsCompletedByALaterCallAfterTheMixerPlayedTheFade) {
+    auto lib = OpenALSoundLibrary::createNullOutput();
+    ASSERT_TRUE(lib && lib->isOpen());
+    SoundBuffer b = lib->dsCreateDSB(makeWav(ToneWav{}), 1, nullptr);
+    ASSERT_NE(b, 0);
+    lib->dsPlayLooping(b);
+    lib->dsStop(b);
+    EXPECT_FALSE(lib->dsIsPlaying(b));
+    EXPECT_EQ(lib->fadingCount(), 1u);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (lib->fadingCount() != 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_FALSE(lib->dsIsPlaying(b));
+    }
+    EXPECT_EQ(lib->fadingCount(), 0u);
+    lib->dsCont(b);
+    EXPECT_TRUE(lib->dsIsPlaying(b));
+    lib->dsFree(b);
+    EXPECT_EQ(lib->fadingCount(), 1u);  // a sounding one fades before it goes
 }
 
 // ---- handles -------------------------------------------------------------------

@@ -346,6 +346,33 @@ TEST_F(RenderTest, SilenceFollowsWhenDatagramsStop) {
     }
 }
 
+// Largest difference between neighbouring samples.
+double largestStep(std::span<const float> x) {
+    double step = 0;
+    for (std::size_t i = 1; i < x.size(); ++i) step = std::max(step, double(std::fabs(x[i] - x[i - 1])));
+    return step;
+}
+
+// A car change silences and stops every loop of the user set in one go; the
+// sound falls away without a click. The largest step between samples around
+// the change stays within what the engine note itself makes while it plays
+// steadily (a loop cut off mid-wave steps by up to its whole amplitude).
+// The LX6 has no set here: silence follows.
+TEST_F(RenderTest, ACarChangeStopsTheLoopsWithoutAClick) {
+    DriveFile drive = steadyDrive("XRT", 1.0f, {{4000.f, 1000}});
+    for (DriveRow r : steadyDrive("LX6", 1.0f, {{4000.f, 500}}).rows) {
+        r.tMs += 1000;
+        r.frame.time += 1000;
+        drive.rows.push_back(r);
+    }
+    const auto out = render(drive, 1, 500);
+    ASSERT_GE(out.size(), static_cast<std::size_t>(1.4 * kRate));
+    const double steady = largestStep(window(out, 0.5, 0.99));
+    ASSERT_GT(steady, 0.01);  // the note is heard
+    EXPECT_LT(largestStep(window(out, 0.99, 1.4)), 1.5 * steady);
+    EXPECT_LT(peak(window(out, 1.3, 1.4)), 1e-4);  // and then it is quiet
+}
+
 // The BF1 demo drive comes as today's simulator sends it: lights in
 // DashLights and ShowLights, the Shift and Ctrl keys held in the flag word
 // through the pit limiter. Sent the old way, with the lights in the flag
