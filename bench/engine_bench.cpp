@@ -95,7 +95,7 @@ void BM_DatagramThroughProgramFake(benchmark::State& state) {
     engine::NoKeys keys;
     engine::NullStatusView view;
     std::ostringstream errors;
-    app::Program program({lib, messages, reactor, fuel, random, keys, view, root.path.string(), settingsTimer, errors});
+    app::Program program({lib, messages, reactor, fuel, random, keys, view, root.path.string(), root.path.string(), settingsTimer, errors});
     program.startUp();
     const auto datagrams = xrtDatagrams();
     program.onDatagram(datagrams.front());  // the car change

@@ -4,6 +4,8 @@
 #
 #   bash scripts/setup.sh        what the build, the program and the tests need
 #   bash scripts/setup.sh fuzz   that, and clang with libFuzzer for scripts/fuzz.sh
+#   bash scripts/setup.sh package  that, and what builds and checks the .deb
+#                                  (scripts/package.sh)
 set -euo pipefail
 
 packages=(
@@ -13,11 +15,20 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   sox xvfb xdotool
   pulseaudio pulseaudio-utils
+  # The installed program's files: the scalable icon (Qt SVG), the manual
+  # pages (help2man), and the checks of the desktop entry and the metainfo
+  # that the suite runs.
+  qt6-svg-dev help2man desktop-file-utils appstream
 )
-if [ "${1:-}" = fuzz ]; then
-  # libFuzzer and the sanitizer runtimes of clang come with libclang-rt.
-  packages+=(clang libclang-rt-14-dev)
-fi
+case "${1:-}" in
+  fuzz)
+    # libFuzzer and the sanitizer runtimes of clang come with libclang-rt.
+    packages+=(clang libclang-rt-14-dev) ;;
+  package)
+    # CPack's Debian generator finds the dependencies with dpkg-shlibdeps
+    # (dpkg-dev) and needs `file` for that; lintian checks the result.
+    packages+=(dpkg-dev file lintian) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -28,4 +28,13 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& er
 // not be), nothing happens.
 void syncFolderOf(const std::string& path);
 
+// The folder the running program lies in, as the system tells it; from
+// argv0 where it cannot (argv0 may be empty: the current folder then).
+std::string programFolder(const char* argv0);
+
+// The user's own folder for the data of programs: $XDG_DATA_HOME when it is
+// an absolute path, else ~/.local/share (POSIX); %LOCALAPPDATA% (Windows).
+// Empty when the user has no home folder at all.
+std::string userDataHome();
+
 }  // namespace ronka::platform

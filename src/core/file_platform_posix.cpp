@@ -1,11 +1,13 @@
 #include "core/file_platform.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -110,6 +112,28 @@ void syncFolderOf(const std::string& path) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+std::string programFolder(const char* argv0) {
+    std::error_code ec;
+    // Linux names the program's file here; elsewhere argv0 has to do.
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && self.is_absolute()) return self.parent_path().string();
+    const auto p = std::filesystem::absolute(argv0 && *argv0 ? argv0 : ".", ec);
+    return ec ? std::string(".") : p.parent_path().string();
+}
+
+std::string userDataHome() {
+    // The XDG rule: a relative $XDG_DATA_HOME is invalid and ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return xdg;
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && h[0] == '/') {
+        home = h;
+    } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
+        home = pw->pw_dir;
+    }
+    return home.empty() ? std::string() : (std::filesystem::path(home) / ".local" / "share").string();
 }
 
 }  // namespace ronka::platform

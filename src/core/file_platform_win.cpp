@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace ronka::platform {
@@ -111,5 +113,23 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& er
 // Renames are written through (MOVEFILE_WRITE_THROUGH); folders cannot be
 // flushed on their own.
 void syncFolderOf(const std::string&) {}
+
+std::string programFolder(const char* argv0) {
+    std::vector<char> name(MAX_PATH);
+    for (;;) {
+        const DWORD n = GetModuleFileNameA(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (n == 0) break;
+        if (n < name.size()) return std::filesystem::path(std::string(name.data(), n)).parent_path().string();
+        name.resize(name.size() * 2);
+    }
+    std::error_code ec;
+    const auto p = std::filesystem::absolute(argv0 && *argv0 ? argv0 : ".", ec);
+    return ec ? std::string(".") : p.parent_path().string();
+}
+
+std::string userDataHome() {
+    const char* local = std::getenv("LOCALAPPDATA");
+    return local ? std::string(local) : std::string();
+}
 
 }  // namespace ronka::platform

@@ -72,7 +72,7 @@ class ProgramTest : public ::testing::Test {
 protected:
     std::unique_ptr<Program> make() {
         return std::make_unique<Program>(
-            ProgramServices{sound, messages, reactor, fuelTimer, random, keys, view, root.str(), settingsTimer, errors});
+            ProgramServices{sound, messages, reactor, fuelTimer, random, keys, view, root.str(), root.str(), settingsTimer, errors});
     }
     void writeSettings(const Settings& s) {
         ASSERT_TRUE(writeSettingsFile((root / kSettingsFileName).string(), s));
@@ -265,7 +265,7 @@ TEST_F(ProgramTest, CarChangesRunToTheirEndAndShowTheirWarningsOnceInOneBox) {
     writeSettings(s);
     ModalMessages boxes;
     auto p = std::make_unique<Program>(
-        ProgramServices{sound, boxes, reactor, fuelTimer, random, keys, view, root.str(), settingsTimer, errors});
+        ProgramServices{sound, boxes, reactor, fuelTimer, random, keys, view, root.str(), root.str(), settingsTimer, errors});
     p->startUp();
     ASSERT_TRUE(p->state().listening);
     const engine::EngineState& e = p->state().engine;

@@ -34,7 +34,7 @@ importer::ImportOutcome openImportWindow(const SlotFileServices& services, int c
                                          QWidget* parent) {
     app::AppState& s = services.program.state();
     ProgramImportHost host(services);
-    importer::ImportLogic logic({services.program.root(), car, slotCode, s.import_last_dir,
+    importer::ImportLogic logic({services.program.userRoot(), car, slotCode, s.import_last_dir,
                                  s.settings.import_preview_vol},
                                 host, services.sound, services.messages);
     importer::ImportWindow window(logic, parent);
@@ -45,7 +45,7 @@ importer::ImportOutcome openImportWindow(const SlotFileServices& services, int c
 importer::Removal removeSlotWav(const SlotFileServices& services, int car, int slotCode) {
     const int slot = soundset::slotIndexByCode(slotCode);
     if (slot < 0) return importer::Removal::NoFile;
-    const auto path = importer::destinationPath(services.program.root(), car, slotCode);
+    const auto path = importer::destinationPath(services.program.userRoot(), car, slotCode);
     const importer::Removal result =
         path ? importer::removeToTrash(*path, services.messages) : importer::Removal::NoFile;
     if (result == importer::Removal::Kept || result == importer::Removal::Failed) return result;

@@ -160,7 +160,7 @@ protected:
     RecordingView view;
     std::ostringstream errors;
     app::Program program{
-        {*sound, messages, reactor, fuelTimer, random, keys, view, root.str(), settingsTimer, errors}};
+        {*sound, messages, reactor, fuelTimer, random, keys, view, root.str(), root.str(), settingsTimer, errors}};
     engine::EngineState& e = program.state().engine;
     SlotFileServices services{program, *sound, messages, view};
     std::string wav;
