@@ -44,7 +44,7 @@ namespace {
 constexpr const char* kProgram = "ronkavox";
 constexpr const char* kUsage =
     "Usage: ronkavox [--root DIR] [--device NAME] [--forward HOST:PORT]... [--log]\n"
-    "       ronkavox --list-devices\n"
+    "  or:  ronkavox --list-devices\n"
     "Listens for OutGauge telemetry from Live for Speed and plays it as sound.\n"
     "  --root DIR           keep everything in DIR: the recordings (Sounds,\n"
     "                       resources) and your files (User Files, ronka.dat,\n"
