@@ -68,7 +68,10 @@ Bytes datagram(int i) {
     f.rpm = 2000.0f + static_cast<float>((i * 37) % 5000);
     f.speed = static_cast<float>(i % 70);
     f.throttle = static_cast<float>(i % 10) / 10.0f;
-    if (i % 5 == 0) f.id = i;
+    if (i % 5 == 0) {
+        f.hasId = true;
+        f.id = i;
+    }
     return telemetry::encodeOutGauge(f);
 }
 

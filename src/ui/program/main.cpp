@@ -255,10 +255,6 @@ int main(int argc, char** argv) {
     windowPtr = &window;
     window.setWindowTitle(QStringLiteral("Ronkavox"));
     window.setUserSetsFolder(QString::fromStdString(userSetsFolder(folders)));
-    if (log) {
-        std::printf("sets: %s\n", userSetsFolder(folders).c_str());
-        std::fflush(stdout);
-    }
 
     // The window's own start first: the program's start-up then shows in it
     // what it read and what went wrong ("Err", a settings problem).
@@ -307,6 +303,12 @@ int main(int argc, char** argv) {
     window.setCloseHandler(shutDown);
     ui::TerminationSignals termination([&] { window.close(); });
 
+    // The start is done: from here on a signal ends the program as closing
+    // the window does.
+    if (log) {
+        std::printf("sets: %s\n", userSetsFolder(folders).c_str());
+        std::fflush(stdout);
+    }
     window.show();
     const int rc = QApplication::exec();
     shutDown();
