@@ -44,8 +44,6 @@ namespace ronka::fuzz {
 
 namespace {
 
-namespace slot = soundset::slot;
-
 // A program folder made once per process and removed at its end.
 class ProgramFolder {
 public:
@@ -200,19 +198,9 @@ void datagramHandler(std::span<const uint8_t> data) {
             case 5: {
                 const uint8_t car = script.byte();
                 if (st.test_run != 0) {
-                    // The test run ends: the engine's sounds stop.
-                    for (int i : {slot::off_verylow, slot::off_low, slot::off_mid, slot::off_high, slot::on_verylow,
-                                  slot::on_low, slot::on_mid, slot::on_high, slot::dt_off_low, slot::dt_off_high,
-                                  slot::dt_on_low, slot::dt_on_high, slot::turbo, slot::brakes, slot::road_noise,
-                                  slot::fuel})
-                        lib.dsStop(st.slot(i));
-                    fuelTimer.setEnabled(false);
-                    st.edit_mode = 1;
-                    st.test_run = 0;
+                    eng.endTestRun();
                 } else if (st.edit_mode != 0) {
-                    st.edit_mode = 0;
-                    st.test_run = 1;
-                    st.last_car_code = engine::kCarCodeReload;
+                    eng.startTestRun();
                 } else {
                     // The editor opens and loads the car it edits.
                     st.user_mode = 1;

@@ -53,14 +53,8 @@ void setFile(std::span<const uint8_t> data) {
     RONKA_FUZZ_CHECK(soundset::parseSetText(soundset::formatSetLine(rec), again) == soundset::kFieldCount);
     RONKA_FUZZ_CHECK(again == rec);
 
-    // The values the engine derives from a set when it loads it.
-    engine::dtSplitMs(rec.dt_split_speed());
-    engine::backfireThreshold(rec.backfire_timing(1));
-    engine::backfireThreshold(rec.backfire_timing(2));
-    engine::baseFreq(rec.turbo_freq());
-    engine::baseFreq(rec.brakes_freq());
-    for (int car = 0; car < engine::kCarSlots; ++car) engine::valveTrigger(rec.valve_spring(1), car);
-    engine::fuelThreshold(rec.fuel_limit());
+    // The values the engine derives from a set when it loads it, for every car.
+    for (int car = 0; car < engine::kCarSlots; ++car) engine::deriveValues(rec, car);
 }
 
 void settingsFile(std::span<const uint8_t> data) {

@@ -2,10 +2,12 @@
 # Installs the Debian packages needed to build, run and test Ronkavox.
 # Safe to run again: it only calls apt-get when something is missing.
 #
-#   bash scripts/setup.sh        what the build, the program and the tests need
-#   bash scripts/setup.sh fuzz   that, and clang with libFuzzer for scripts/fuzz.sh
-#   bash scripts/setup.sh package  that, and what builds and checks the .deb
-#                                  (scripts/package.sh)
+#   bash scripts/setup.sh            what the build, the program and the tests need
+#   bash scripts/setup.sh fuzz       that, and clang with libFuzzer for scripts/fuzz.sh
+#   bash scripts/setup.sh package    that, and what builds and checks the .deb
+#                                    (scripts/package.sh)
+#   bash scripts/setup.sh --windows  the Windows cross-build and its test run under
+#                                    Wine (scripts/test-windows.sh)
 set -euo pipefail
 
 packages=(
@@ -20,7 +22,17 @@ packages=(
   # that the suite runs.
   qt6-svg-dev help2man desktop-file-utils appstream
 )
+# MinGW-w64 with the posix thread model (std::thread, std::mutex), Wine to
+# run the tests, and GoogleTest's sources to build it with MinGW.
+windows_packages=(
+  cmake ninja-build
+  g++-mingw-w64-x86-64-posix
+  wine64
+  googletest
+)
+
 case "${1:-}" in
+  "") ;;
   fuzz)
     # libFuzzer and the sanitizer runtimes of clang come with libclang-rt.
     packages+=(clang libclang-rt-14-dev) ;;
@@ -28,6 +40,8 @@ case "${1:-}" in
     # CPack's Debian generator finds the dependencies with dpkg-shlibdeps
     # (dpkg-dev) and needs `file` for that; lintian checks the result.
     packages+=(dpkg-dev file lintian) ;;
+  --windows) packages=("${windows_packages[@]}") ;;
+  *) echo "usage: setup.sh [fuzz|package|--windows]" >&2; exit 2 ;;
 esac
 
 missing=()

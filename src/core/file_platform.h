@@ -2,6 +2,7 @@
 // The few file-system calls that differ between platforms, one file per
 // platform behind this header (file_platform_posix.cpp, file_platform_win.cpp).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,13 +29,25 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& er
 // not be), nothing happens.
 void syncFolderOf(const std::string& path);
 
-// The folder the running program lies in, as the system tells it; from
-// argv0 where it cannot (argv0 may be empty: the current folder then).
-std::string programFolder(const char* argv0);
+// A lock held through a file for as long as this process keeps it: the
+// system drops it when the process ends, however it ends, so a lock file
+// left behind (empty, junk, the number of a process that is gone) never
+// keeps the next one from taking it.
+enum class LockResult {
+    Taken,     // `handle` holds it
+    Held,      // another process (or another handle of this one) holds it
+    Failed,    // no lock could be taken; the reason is in `error`
+};
 
-// The user's own folder for the data of programs: $XDG_DATA_HOME when it is
-// an absolute path, else ~/.local/share (POSIX); %LOCALAPPDATA% (Windows).
-// Empty when the user has no home folder at all.
-std::string userDataHome();
+// Takes the lock of the file `path`, created where it is missing (private
+// to the user where files have modes); never through a link. On POSIX
+// systems something in its place that cannot be opened (a file without
+// permissions, a link) holds no lock and is replaced.
+LockResult lockFile(const std::string& path, intptr_t& handle, std::string& error);
+
+// Gives up a lock that lockFile took. The file stays: removing it could let
+// a process that opened it just before lock a file no one else will ever
+// see.
+void unlockFile(intptr_t handle);
 
 }  // namespace ronka::platform

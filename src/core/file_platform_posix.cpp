@@ -1,13 +1,12 @@
 #include "core/file_platform.h"
 
 #include <fcntl.h>
-#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -114,26 +113,44 @@ void syncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
-std::string programFolder(const char* argv0) {
-    std::error_code ec;
-    // Linux names the program's file here; elsewhere argv0 has to do.
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec && self.is_absolute()) return self.parent_path().string();
-    const auto p = std::filesystem::absolute(argv0 && *argv0 ? argv0 : ".", ec);
-    return ec ? std::string(".") : p.parent_path().string();
+namespace {
+
+int openLockFile(const std::string& path) {
+    // Never through a link; created private.
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
 
-std::string userDataHome() {
-    // The XDG rule: a relative $XDG_DATA_HOME is invalid and ignored.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return xdg;
-    std::string home;
-    if (const char* h = std::getenv("HOME"); h && h[0] == '/') {
-        home = h;
-    } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
-        home = pw->pw_dir;
+}  // namespace
+
+LockResult lockFile(const std::string& path, intptr_t& handle, std::string& error) {
+    int fd = openLockFile(path);
+    if (fd < 0) {
+        ::unlink(path.c_str());
+        fd = openLockFile(path);
     }
-    return home.empty() ? std::string() : (std::filesystem::path(home) / ".local" / "share").string();
+    if (fd < 0) {
+        error = reason(errno);
+        return LockResult::Failed;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) return LockResult::Held;
+        error = reason(err);
+        return LockResult::Failed;
+    }
+    // The number of the process that holds the lock, for whoever looks; it
+    // decides nothing.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] const auto n = ::write(fd, pid.data(), pid.size());
+    }
+    handle = fd;
+    return LockResult::Taken;
+}
+
+void unlockFile(intptr_t handle) {
+    if (handle >= 0) ::close(static_cast<int>(handle));
 }
 
 }  // namespace ronka::platform

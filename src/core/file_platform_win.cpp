@@ -3,8 +3,6 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 namespace ronka::platform {
@@ -114,22 +112,23 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& er
 // flushed on their own.
 void syncFolderOf(const std::string&) {}
 
-std::string programFolder(const char* argv0) {
-    std::vector<char> name(MAX_PATH);
-    for (;;) {
-        const DWORD n = GetModuleFileNameA(nullptr, name.data(), static_cast<DWORD>(name.size()));
-        if (n == 0) break;
-        if (n < name.size()) return std::filesystem::path(std::string(name.data(), n)).parent_path().string();
-        name.resize(name.size() * 2);
+// The lock is the lock file held open without sharing: a second open fails
+// with a sharing violation until the holder closes it or ends.
+LockResult lockFile(const std::string& path, intptr_t& handle, std::string& error) {
+    const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD err = GetLastError();
+        if (err == ERROR_SHARING_VIOLATION) return LockResult::Held;
+        error = reason(err);
+        return LockResult::Failed;
     }
-    std::error_code ec;
-    const auto p = std::filesystem::absolute(argv0 && *argv0 ? argv0 : ".", ec);
-    return ec ? std::string(".") : p.parent_path().string();
+    handle = reinterpret_cast<intptr_t>(h);
+    return LockResult::Taken;
 }
 
-std::string userDataHome() {
-    const char* local = std::getenv("LOCALAPPDATA");
-    return local ? std::string(local) : std::string();
+void unlockFile(intptr_t handle) {
+    if (handle != -1) CloseHandle(reinterpret_cast<HANDLE>(handle));
 }
 
 }  // namespace ronka::platform

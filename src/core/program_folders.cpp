@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/file_platform.h"
+#include "core/user_folders.h"
 
 namespace ronka {
 
@@ -38,8 +38,14 @@ ProgramFolders locateProgramFolders(const std::optional<std::string>& root, cons
 }
 
 ProgramFolders locateProgramFolders(const std::optional<std::string>& root, const char* argv0) {
-    return locateProgramFolders(root, platform::programFolder(argv0), RONKA_INSTALLED_DATA_DIR,
-                                platform::userDataHome());
+    // Where the system cannot tell, the folder the program was started as.
+    std::string here = platform::programFolder();
+    if (here.empty()) {
+        std::error_code ec;
+        const fs::path started = fs::absolute(argv0 && *argv0 ? argv0 : ".", ec);
+        here = ec ? std::string(".") : started.parent_path().string();
+    }
+    return locateProgramFolders(root, here, RONKA_INSTALLED_DATA_DIR, platform::userDataHome());
 }
 
 }  // namespace ronka

@@ -98,17 +98,8 @@ void Engine::loadUserSet() {
         return;
     }
 
-    auto& rec = st_.record;
-    DerivedValues& d = st_.derived;
-    d.dt_split_ms = dtSplitMs(rec.dt_split_speed());
-    d.backfire_threshold = {backfireThreshold(rec.backfire_timing(1)), backfireThreshold(rec.backfire_timing(2))};
-    d.turbo_base_freq = baseFreq(rec.turbo_freq());
-    if (telemetry::isTurboGroupCar(st_.cur_car))
-        rec.set(soundset::pos::turbo_vol, static_cast<double>(rec.turbo_vol()) + 500.0);
-    d.valve_trigger = valveTrigger(rec.valve_spring(1), st_.cur_car);
-    d.brakes_base_freq = baseFreq(rec.brakes_freq());
+    st_.derived = deriveValues(st_.record, st_.cur_car);
     applyFuelTimerInterval();
-    d.fuel_threshold = fuelThreshold(rec.fuel_limit());
     view.setStatusText(kTextUsersMix);
 }
 

@@ -105,7 +105,7 @@ void turboAndValve(audio::SoundLibrary& lib, EngineState& st, const OutGaugePack
     }
     ts.level = toInt32(boost * 1500.0);
     lib.dsSetFrequency(turbo, total(ts.pitch, st.derived.turbo_base_freq));
-    lib.dsSetVolume(turbo, total(st.master_vol, ts.level, -3000, rec.turbo_vol()));
+    lib.dsSetVolume(turbo, total(st.master_vol, ts.level, -3000, rec.turbo_vol(), st.derived.turbo_vol_offset));
     st.prev_turbo = p.turbo;
 }
 

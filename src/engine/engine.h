@@ -9,6 +9,7 @@
 //   onDatagram    for every datagram the socket receives,
 //   onWatchdogTick  on every tick of the 100 ms watchdog timer,
 //   onFuelTimerTick on every tick of the fuel-warning timer it passed in.
+// The sound set editor calls startTestRun and endTestRun around a test run.
 // Everything runs on one thread.
 
 #include <cstdint>
@@ -56,6 +57,17 @@ public:
     // Fuel-warning tick: one warning at the set's level (master level not
     // applied, so the warning stays audible with the knob turned down).
     void onFuelTimerTick();
+
+    // The editor's test run starts (the editor has silenced its previews):
+    // datagrams reach the engine again, and the next one changes car in the
+    // test-run form, which keeps the editor's buffers and record. The values
+    // derived from that record are those the saved set will have on the
+    // edited car (selected_car), whatever the engine loaded before.
+    void startTestRun();
+    // The test run ends: the loops and the fuel warning the engine left
+    // playing stop, the warning no longer repeats, and the editor owns the
+    // buffers again (datagrams are ignored).
+    void endTestRun();
 
     // Silences and stops every looping sound of both kinds of set and the
     // effect loops, before built-in sets take over or the editor takes the

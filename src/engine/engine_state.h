@@ -61,14 +61,19 @@ struct SystemBuffers {
     audio::SoundBuffer winker = 0;      // turn-signal click
 };
 
-// Values computed from the set when it is loaded.
+// Values computed from the set for the car that plays it, when the set is
+// loaded or a test run starts. The set's record itself is never adjusted:
+// what a car does differently lives here.
 struct DerivedValues {
     int32_t dt_split_ms = 0;                        // on-throttle drivetrain split, m/s
     std::array<int32_t, 2> backfire_threshold{};    // backfire 1, 2
     int32_t turbo_base_freq = 0;
+    int32_t turbo_vol_offset = 0;                   // added to the set's turbo_vol
     float valve_trigger = 0;                        // pressure drop (bar) that fires the valve
     int32_t brakes_base_freq = 0;
     float fuel_threshold = 0;                       // tank fraction below which the warning repeats
+
+    bool operator==(const DerivedValues&) const = default;
 };
 
 // Turbo whistle and blow-off valve memory; survives car changes.
@@ -136,10 +141,18 @@ void startUp(EngineState& st, StatusView& view, int32_t storedMode);
 // selection and the editor the car they choose.
 void applyKnob(EngineState& st, StatusView& view, int32_t car);
 
-// The derived values, one rule each, for the engine's load and the editor.
+// Every value derived from a set for the car (index 0..19) that plays it,
+// the engine's adjustments for the turbo cars included (their turbo 500
+// louder, their valve trigger not doubled). The engine's load of a user set
+// and the start of a test run use it, so that a test run sounds as the
+// saved set will.
+DerivedValues deriveValues(const soundset::SoundSetRecord& rec, int32_t carIndex);
+
+// The derived values one by one, for the editor when it changes a source.
 int32_t dtSplitMs(int32_t dtSplitSpeedKmh);
 int32_t backfireThreshold(int32_t timing);
 int32_t baseFreq(int32_t freqOffset);
+int32_t turboVolOffset(int carIndex);
 float valveTrigger(float spring, int carIndex);
 float fuelThreshold(int32_t fuelLimitPercent);
 

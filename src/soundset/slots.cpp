@@ -8,7 +8,7 @@ namespace ronka::soundset {
 
 std::string slotFilePath(const std::string& root, std::string_view carCode, const SlotInfo& s) {
     const std::string code(carCode);
-    return (std::filesystem::path(root) / "User Files" / code / (code + std::string(s.suffix))).string();
+    return (std::filesystem::path(root) / "User Files" / code / (code + std::string(s.suffix))).make_preferred().string();
 }
 
 void freeSlots(audio::SoundLibrary& lib, SlotBuffers& buffers) {

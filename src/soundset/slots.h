@@ -151,7 +151,8 @@ constexpr bool slotTableIsConsistent() {
 static_assert(slotTableIsConsistent());
 }  // namespace detail
 
-// root/User Files/XRT/XRT_on_low.wav, with the platform's separator.
+// root/User Files/XRT/XRT_on_low.wav, with the platform's one separator
+// throughout (the root's own included).
 std::string slotFilePath(const std::string& root, std::string_view carCode, const SlotInfo& slot);
 
 // The handles of the 33 slots, in slot order; 0 = no buffer.

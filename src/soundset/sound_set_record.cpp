@@ -141,7 +141,7 @@ int parseSetText(std::string_view text, SoundSetRecord& rec) {
 
 std::string setFilePath(const std::string& root, std::string_view carCode) {
     const std::string code(carCode);
-    return (std::filesystem::path(root) / "User Files" / code / (code + ".dat")).string();
+    return (std::filesystem::path(root) / "User Files" / code / (code + ".dat")).make_preferred().string();
 }
 
 ReadResult readSetFile(const std::string& root, std::string_view carCode, SoundSetRecord& rec) {

@@ -137,7 +137,8 @@ std::string formatSetLine(const SoundSetRecord& rec);
 // becomes kFuelIntervalOfZero. Returns how many values were read.
 int parseSetText(std::string_view text, SoundSetRecord& rec);
 
-// Path of a car's set file under root: root/User Files/XRT/XRT.dat.
+// Path of a car's set file under root: root/User Files/XRT/XRT.dat, with
+// the platform's one separator throughout (the root's own included).
 std::string setFilePath(const std::string& root, std::string_view carCode);
 
 enum class ReadResult { Found, Missing };

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "telemetry/socket_errors.h"
+#include "telemetry/socket_platform.h"
+
 namespace ronka::telemetry {
 
 namespace {
@@ -16,6 +19,18 @@ bool printableHost(std::string_view host) {
         const auto u = static_cast<unsigned char>(c);
         return u > 0x20 && u < 0x7f && c != '/' && c != '[' && c != ']';
     });
+}
+
+// The address of a dotted text or a name; nothing when there is none.
+std::optional<uint32_t> resolve(const std::string& host, std::string* why) {
+    uint32_t net = sys::inetAddr(host);
+    if (net != sys::kNoAddress) return net;
+    int err = 0;
+    const std::string dotted = sys::lookUp(host, err);
+    net = dotted.empty() ? sys::kNoAddress : sys::inetAddr(dotted);
+    if (net != sys::kNoAddress) return net;
+    setWhy(why, "cannot find the host " + host + ": " + SocketErrorText(err));
+    return std::nullopt;
 }
 
 }  // namespace
@@ -44,27 +59,47 @@ std::optional<ForwardAddress> parseForwardAddress(std::string_view text, std::st
     return ForwardAddress{std::string(host), static_cast<uint16_t>(value)};
 }
 
-bool isOwnListener(const Ipv4Endpoint& to, int listenPort) {
-    if (to.port != listenPort) return false;
-    return to.address == 0 || (to.address >> 24) == 127 || udp::isInterfaceAddress(to.address);
+bool isOwnListener(const SocketAddress& to, int listenPort) {
+    if (to.portNet != sys::toNet(static_cast<uint16_t>(listenPort))) return false;
+    const uint8_t first = reinterpret_cast<const uint8_t*>(&to.addressNet)[0];  // network order: the first byte
+    return to.addressNet == 0 || first == 127 || sys::isLocalAddress(to.addressNet);
+}
+
+Forwarder::~Forwarder() { clear(); }
+
+bool Forwarder::openSocket(std::string* why) {
+    if (socket_ >= 0) return true;
+    if (!started_) {
+        if (!sys::startUp()) {
+            setWhy(why, "the sockets cannot be started");
+            return false;
+        }
+        started_ = true;
+    }
+    int err = 0;
+    socket_ = sys::open(false, err);
+    if (socket_ < 0) {
+        setWhy(why, "no socket to send from: " + SocketErrorText(err));
+        return false;
+    }
+    sys::makeNonBlocking(socket_);
+    sys::ignorePortUnreachable(socket_);
+    return true;
 }
 
 bool Forwarder::add(std::string_view address, int listenPort, std::string* why) {
     const auto parsed = parseForwardAddress(address, why);
-    if (!parsed) return false;
-    std::string reason;
-    const auto ip = udp::resolveIpv4(parsed->host, &reason);
-    if (!ip) {
-        setWhy(why, "cannot find the host " + parsed->host + ": " + reason);
-        return false;
-    }
-    const Ipv4Endpoint to{*ip, parsed->port};
+    // The socket library first: Windows resolves names only once it runs.
+    if (!parsed || !openSocket(why)) return false;
+    const auto ip = resolve(parsed->host, why);
+    if (!ip) return false;
+    const SocketAddress to{2, sys::toNet(parsed->port), *ip};
     if (isOwnListener(to, listenPort)) {
         setWhy(why, "that is where Ronkavox itself listens; the datagrams would come back to it");
         return false;
     }
-    if (!sender_.isOpen() && !sender_.open(&reason)) {
-        setWhy(why, "no socket to send from: " + reason);
+    if (to.addressNet == 0) {
+        setWhy(why, "0.0.0.0 names no receiver");
         return false;
     }
     receivers_.push_back({std::string(address), to});
@@ -73,20 +108,23 @@ bool Forwarder::add(std::string_view address, int listenPort, std::string* why) 
 
 void Forwarder::forward(std::span<const uint8_t> datagram) {
     for (Receiver& r : receivers_) {
-        std::string reason;
-        switch (sender_.sendTo(r.to, datagram, &reason)) {
-        case UdpSender::Result::Sent: ++r.sent; break;
-        case UdpSender::Result::Dropped: ++r.dropped; break;
-        case UdpSender::Result::Failed:
-            if (r.failed++ == 0 && firstFailure) firstFailure(r, reason);
-            break;
+        int err = 0;
+        if (sys::sendTo(socket_, datagram.data(), datagram.size(), r.to, err) >= 0) {
+            ++r.sent;
+        } else if (err == kWsaWouldBlock || err == kWsaNoBufferSpace) {
+            ++r.dropped;
+        } else if (r.failed++ == 0 && firstFailure) {
+            firstFailure(r, SocketErrorText(err));
         }
     }
 }
 
 void Forwarder::clear() {
     receivers_.clear();
-    sender_.close();
+    if (socket_ >= 0) sys::close(socket_);
+    socket_ = -1;
+    if (started_) sys::cleanUp();
+    started_ = false;
 }
 
 }  // namespace ronka::telemetry

@@ -1,37 +1,12 @@
 #include "telemetry/poll_reactor.h"
 
 #include <chrono>
-#include <cerrno>
 #include <utility>
 #include <vector>
 
-#ifdef _WIN32
-#include <winsock2.h>
-#else
-#include <poll.h>
-#endif
+#include "telemetry/socket_platform.h"
 
 namespace ronka::telemetry {
-
-namespace {
-
-#ifdef _WIN32
-int pollFds(WSAPOLLFD* fds, std::size_t n, int timeoutMs) {
-    return WSAPoll(fds, static_cast<ULONG>(n), timeoutMs);
-}
-using PollFd = WSAPOLLFD;
-using NativeFd = SOCKET;
-bool interrupted() { return false; }
-#else
-int pollFds(pollfd* fds, std::size_t n, int timeoutMs) {
-    return ::poll(fds, static_cast<nfds_t>(n), timeoutMs);
-}
-using PollFd = pollfd;
-using NativeFd = int;
-bool interrupted() { return errno == EINTR; }
-#endif
-
-}  // namespace
 
 bool PollReactor::watch(int fd, bool wantRead, bool wantWrite, Callback cb) {
     if (fd < 0 || !cb) return false;
@@ -53,40 +28,48 @@ void PollReactor::modify(int fd, bool wantRead, bool wantWrite) {
 
 void PollReactor::unwatch(int fd) { watches_.erase(fd); }
 
+void PollReactor::post(std::function<void()> call) {
+    if (call) posted_.push_back(std::move(call));
+}
+
 int PollReactor::runOnce(int timeoutMs) {
-    std::vector<PollFd> fds;
+    // Calls posted from inside these wait for the next turn.
+    const std::vector<std::function<void()>> calls = std::exchange(posted_, {});
+    for (const auto& call : calls) call();
+    const int posted = static_cast<int>(calls.size());
+    if (posted > 0) timeoutMs = 0;
+
+    std::vector<sys::WaitItem> items;
     std::vector<std::shared_ptr<Watch>> seen;
-    fds.reserve(watches_.size());
+    items.reserve(watches_.size());
     seen.reserve(watches_.size());
     for (const auto& [fd, w] : watches_) {
         if (!w->wantRead && !w->wantWrite) continue;
-        PollFd p{};
-        p.fd = static_cast<NativeFd>(fd);
-        p.events = static_cast<short>((w->wantRead ? POLLIN : 0) | (w->wantWrite ? POLLOUT : 0));
-        fds.push_back(p);
+        sys::WaitItem item;
+        item.fd = fd;
+        item.wantRead = w->wantRead;
+        item.wantWrite = w->wantWrite;
+        items.push_back(item);
         seen.push_back(w);
     }
 
-    const int n = pollFds(fds.data(), fds.size(), timeoutMs);
-    if (n < 0) return interrupted() ? 0 : -1;
-    if (n == 0) return 0;
+    const int n = sys::wait(items, timeoutMs);
+    if (n <= 0) return n < 0 ? n : posted;
 
-    int ran = 0;
-    for (std::size_t i = 0; i < fds.size(); ++i) {
-        const short re = fds[i].revents;
-        if (re == 0) continue;
-        const int fd = static_cast<int>(fds[i].fd);
+    int ran = posted;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const sys::WaitItem& item = items[i];
         // Skip what an earlier callback of this turn unwatched or replaced.
-        auto it = watches_.find(fd);
+        auto it = watches_.find(item.fd);
         if (it == watches_.end() || it->second != seen[i]) continue;
         std::shared_ptr<Watch> w = it->second;
         // Report only what is still wanted now.
         Readiness r;
-        r.readable = w->wantRead && (re & (POLLIN | POLLHUP | POLLERR)) != 0;
-        r.writable = w->wantWrite && (re & (POLLOUT | POLLERR)) != 0;
-        r.error = (w->wantRead || w->wantWrite) && (re & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+        r.readable = w->wantRead && (item.readable || item.hungUp || item.failed);
+        r.writable = w->wantWrite && (item.writable || item.failed);
+        r.error = (w->wantRead || w->wantWrite) && (item.failed || item.hungUp || item.invalid);
         if (!r.readable && !r.writable && !r.error) continue;
-        w->cb(fd, r);
+        w->cb(item.fd, r);
         ++ran;
     }
     return ran;

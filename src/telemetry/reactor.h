@@ -21,7 +21,7 @@ struct Readiness {
 
 // Contract for implementations:
 // - Callbacks run on the loop's thread, one at a time, never from inside
-//   watch, modify or unwatch.
+//   watch, modify, unwatch or post.
 // - Readiness is level-triggered: it is reported again on the next turn for
 //   as long as it lasts and is wanted. Clients that want edges switch their
 //   interest off.
@@ -47,6 +47,10 @@ public:
 
     // Stops watching `fd`; nothing when it is not watched.
     virtual void unwatch(int fd) = 0;
+
+    // Runs `call` once on the loop's thread, on one of its next turns, in
+    // the order posted: for news that no descriptor will show.
+    virtual void post(std::function<void()> call) = 0;
 };
 
 }  // namespace ronka::telemetry

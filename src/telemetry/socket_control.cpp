@@ -1,312 +1,17 @@
 #include "telemetry/socket_control.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 
 #include "telemetry/socket_errors.h"
-
-#ifdef _WIN32
-// windows.h (pulled in by winsock2.h) would otherwise turn std::min into its
-// min macro. inet_addr stays, deprecated or not: hosts are dotted text as it
-// reads them, "0" for every local address included.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef _WINSOCK_DEPRECATED_NO_WARNINGS
-#define _WINSOCK_DEPRECATED_NO_WARNINGS
-#endif
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#else
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/types.h>
-#include <unistd.h>
-#endif
+#include "telemetry/socket_platform.h"
 
 namespace ronka::telemetry {
 
 namespace {
-
-// Every system call of the control goes through this block, so the rest of
-// the file reads the same on each platform. Failing calls return -1 (or
-// false) and leave the Windows Sockets code of the failure in `err`.
-namespace sys {
-
-#ifdef _WIN32
-SOCKET native(SocketHandle h) { return static_cast<SOCKET>(static_cast<uint32_t>(h)); }
-int error() { return WSAGetLastError(); }
-#else
-int native(SocketHandle h) { return h; }
-int error() { return socketErrorFromErrno(errno); }
-#endif
-
-sockaddr_in toNative(const SocketAddress& a) {
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = a.portNet;
-    sa.sin_addr.s_addr = a.addressNet;
-    return sa;
-}
-
-#ifndef _WIN32
-// Handle 0 means "no socket" to the control's callers, so a descriptor that
-// came out as 0 (stdin closed) moves elsewhere.
-int prepare(int s) {
-    if (s == 0) {
-        const int moved = ::fcntl(s, F_DUPFD_CLOEXEC, 1);
-        ::close(s);
-        if (moved < 0) return -1;
-        s = moved;
-    }
-    ::fcntl(s, F_SETFD, FD_CLOEXEC);
-#ifdef SO_NOSIGPIPE
-    const int one = 1;
-    ::setsockopt(s, SOL_SOCKET, SO_NOSIGPIPE, &one, sizeof one);
-#endif
-    return s;
-}
-#endif
-
-SocketHandle open(bool tcp, int& err) {
-#ifdef _WIN32
-    const SOCKET s = ::socket(AF_INET, tcp ? SOCK_STREAM : SOCK_DGRAM, tcp ? IPPROTO_TCP : IPPROTO_UDP);
-    if (s == INVALID_SOCKET) {
-        err = error();
-        return -1;
-    }
-    return static_cast<SocketHandle>(s);
-#else
-    const int s = ::socket(AF_INET, tcp ? SOCK_STREAM : SOCK_DGRAM, tcp ? IPPROTO_TCP : IPPROTO_UDP);
-    if (s < 0) {
-        err = error();
-        return -1;
-    }
-    const int moved = prepare(s);
-    if (moved < 0) err = error();
-    return moved;
-#endif
-}
-
-void close(SocketHandle h) {
-#ifdef _WIN32
-    ::closesocket(native(h));
-#else
-    ::close(h);
-#endif
-}
-
-bool makeNonBlocking(SocketHandle h) {
-#ifdef _WIN32
-    u_long on = 1;
-    return ::ioctlsocket(native(h), FIONBIO, &on) == 0;
-#else
-    const int fl = ::fcntl(h, F_GETFL, 0);
-    return fl >= 0 && ::fcntl(h, F_SETFL, fl | O_NONBLOCK) == 0;
-#endif
-}
-
-// Who may bind a listener's port besides us. A UDP listener must own its
-// port: with address reuse on, a second program (or a second copy of this
-// one) could bind the same OutGauge port and quietly take the datagrams,
-// and the user would hear nothing with no hint why. Without it the second
-// bind fails and the first listener keeps working. A TCP listener on POSIX
-// gets SO_REUSEADDR, which there only allows a restart over connections
-// still in TIME_WAIT and never two listeners at once. Windows' SO_REUSEADDR
-// would let anyone take the port, so there both kinds ask for exclusive use.
-void setAddressUse(SocketHandle h, bool tcp) {
-    const int one = 1;
-#ifdef _WIN32
-    (void)tcp;
-    ::setsockopt(native(h), SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&one),
-                 sizeof one);
-#else
-    if (tcp) ::setsockopt(h, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-#endif
-}
-
-bool bind(SocketHandle h, const SocketAddress& a) {
-    const sockaddr_in sa = toNative(a);
-    return ::bind(native(h), reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0;
-}
-
-bool listen(SocketHandle h, int backlog) { return ::listen(native(h), backlog) == 0; }
-
-// The any-address (0.0.0.0) names "every local address" for a bind and no
-// peer at all for a connect or a send: Windows Sockets refuses it there with
-// "address is not available". POSIX systems take it for this host instead,
-// which would turn the bytes back into our own listener.
-bool isAnyAddress(const SocketAddress& a) { return a.addressNet == 0; }
-
-// 0 when connected or under way, else the code of the failure.
-int connect(SocketHandle h, const SocketAddress& a) {
-    if (isAnyAddress(a)) return kWsaAddressNotAvailable;
-    const sockaddr_in sa = toNative(a);
-    if (::connect(native(h), reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0) return 0;
-    const int e = error();
-#ifdef _WIN32
-    return e == WSAEWOULDBLOCK ? 0 : e;
-#else
-    return (errno == EINPROGRESS || errno == EINTR) ? 0 : e;
-#endif
-}
-
-// The error a finished connection attempt left on the socket.
-int pendingError(SocketHandle h) {
-    int e = 0;
-#ifdef _WIN32
-    int len = sizeof e;
-    if (::getsockopt(native(h), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&e), &len) != 0) return error();
-    return e;
-#else
-    socklen_t len = sizeof e;
-    if (::getsockopt(h, SOL_SOCKET, SO_ERROR, &e, &len) != 0) return error();
-    return socketErrorFromErrno(e);
-#endif
-}
-
-bool hasPeer(SocketHandle h) {
-    sockaddr_in sa{};
-#ifdef _WIN32
-    int len = sizeof sa;
-#else
-    socklen_t len = sizeof sa;
-#endif
-    return ::getpeername(native(h), reinterpret_cast<sockaddr*>(&sa), &len) == 0;
-}
-
-SocketHandle accept(SocketHandle h, SocketAddress& peer, int& err) {
-    sockaddr_in sa{};
-#ifdef _WIN32
-    int len = sizeof sa;
-    const SOCKET s = ::accept(native(h), reinterpret_cast<sockaddr*>(&sa), &len);
-    if (s == INVALID_SOCKET) {
-        err = error();
-        return -1;
-    }
-    const auto nh = static_cast<SocketHandle>(s);
-#else
-    socklen_t len = sizeof sa;
-    const int accepted = ::accept(h, reinterpret_cast<sockaddr*>(&sa), &len);
-    const int nh = accepted < 0 ? -1 : prepare(accepted);
-    if (nh < 0) {
-        err = error();
-        return -1;
-    }
-#endif
-    peer.family = static_cast<uint16_t>(sa.sin_family);
-    peer.portNet = sa.sin_port;
-    peer.addressNet = sa.sin_addr.s_addr;
-    return nh;
-}
-
-#ifndef _WIN32
-#ifdef MSG_NOSIGNAL
-constexpr int kSendFlags = MSG_NOSIGNAL;  // a closed peer is an error code, not a signal
-#else
-constexpr int kSendFlags = 0;  // SO_NOSIGPIPE is set on the socket instead
-#endif
-#endif
-
-long send(SocketHandle h, const uint8_t* p, std::size_t n, int& err) {
-#ifdef _WIN32
-    const long r = ::send(native(h), reinterpret_cast<const char*>(p), static_cast<int>(n), 0);
-#else
-    const long r = ::send(h, p, n, kSendFlags);
-#endif
-    if (r < 0) err = error();
-    return r;
-}
-
-long sendTo(SocketHandle h, const uint8_t* p, std::size_t n, const SocketAddress& to, int& err) {
-    if (isAnyAddress(to)) {
-        err = kWsaAddressNotAvailable;
-        return -1;
-    }
-    const sockaddr_in sa = toNative(to);
-#ifdef _WIN32
-    const long r = ::sendto(native(h), reinterpret_cast<const char*>(p), static_cast<int>(n), 0,
-                            reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
-#else
-    const long r = ::sendto(h, p, n, kSendFlags, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
-#endif
-    if (r < 0) err = error();
-    return r;
-}
-
-// One read. A datagram longer than the buffer fails with "message is too
-// long" and is gone, as Windows Sockets has it; POSIX would hand out its
-// first n bytes as if that were all.
-long recv(SocketHandle h, uint8_t* p, std::size_t n, int& err) {
-#ifdef _WIN32
-    const long r = ::recv(native(h), reinterpret_cast<char*>(p), static_cast<int>(n), 0);
-    if (r < 0) err = error();
-    return r;
-#else
-    iovec iov{p, n};
-    msghdr msg{};
-    msg.msg_iov = &iov;
-    msg.msg_iovlen = 1;
-    const long r = ::recvmsg(h, &msg, 0);
-    if (r < 0) {
-        err = error();
-        return r;
-    }
-    if (msg.msg_flags & MSG_TRUNC) {
-        err = kWsaMessageSize;
-        return -1;
-    }
-    return r;
-#endif
-}
-
-// Looks at the next byte without taking it: 1 data waits, 0 the peer closed,
-// -1 an error (err) or nothing yet (err is "would block").
-int peek(SocketHandle h, int& err) {
-    char c = 0;
-    const long r = ::recv(native(h), &c, 1, MSG_PEEK);
-    if (r < 0) {
-        err = error();
-        return -1;
-    }
-    return r > 0 ? 1 : 0;
-}
-
-// First IPv4 address of a host name, as dotted text; empty when none.
-std::string lookUp(const std::string& host, int& err) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    addrinfo* res = nullptr;
-    const int rc = ::getaddrinfo(host.c_str(), nullptr, &hints, &res);
-    if (rc != 0 || res == nullptr) {
-        err = socketErrorFromResolver(rc);
-        return {};
-    }
-    std::string text;
-    for (const addrinfo* ai = res; ai != nullptr; ai = ai->ai_next) {
-        if (ai->ai_family != AF_INET || ai->ai_addr == nullptr) continue;
-        sockaddr_in sa{};
-        std::memcpy(&sa, ai->ai_addr, sizeof sa);
-        const auto* b = reinterpret_cast<const uint8_t*>(&sa.sin_addr.s_addr);
-        text = std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." +
-               std::to_string(b[3]);
-        break;
-    }
-    ::freeaddrinfo(res);
-    return text;
-}
-
-uint32_t inetAddr(const std::string& host) { return ::inet_addr(host.c_str()); }
-uint16_t toNet(uint16_t port) { return htons(port); }
-
-}  // namespace sys
 
 constexpr std::size_t kChunk = 1024;
 
@@ -344,14 +49,12 @@ SocketControl::~SocketControl() {
 
 bool SocketControl::Initilize(std::string_view uniqueString) {
     messageName_ = "okSocket" + std::string(uniqueString);
-#ifdef _WIN32
-    ::WSACleanup();  // drops an earlier start-up; fails harmlessly on the first call
-    WSADATA data{};
-    const bool started = ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
-#else
-    const bool started = true;  // nothing to start
-#endif
-    initialized_ = started && !messageName_.empty();
+    // Starting again drops this control's earlier start-up, never one of
+    // someone else's: the last cleanup of the process closes every socket in
+    // it, those of other controls and tools included.
+    if (started_) sys::cleanUp();
+    started_ = sys::startUp();
+    initialized_ = started_ && !messageName_.empty();
     return initialized_;
 }
 
@@ -391,8 +94,8 @@ SocketHandle SocketControl::ListenTo(std::string_view protocol, int32_t port, st
     // POSIX would quietly listen on a port of its own choosing. A TCP socket
     // that is not listening never has a connection to accept, so it gets no
     // notifications at all (poll() would report it as hung up on every turn).
-    int err = sys::bind(h, addr) ? 0 : sys::error();
-    if (tcp && err == 0 && !sys::listen(h, 5)) err = sys::error();
+    int err = 0;
+    if (sys::bind(h, addr, err) && tcp) sys::listen(h, 5, err);
     if (err != 0) {
         sockets_[h].listenError = err;
         say((tcp ? "ListenTo TCP: " : "ListenTo UDP: ") + SocketErrorText(err));
@@ -413,7 +116,7 @@ SocketHandle SocketControl::ConnectTo(std::string_view protocol, int32_t port, s
         return 0;
     }
     std::string target(host);
-    if (sys::inetAddr(target) == INADDR_NONE) {
+    if (sys::inetAddr(target) == sys::kNoAddress) {
         int err = 0;
         target = sys::lookUp(target, err);
         if (target.empty()) say("gethostbyname: " + SocketErrorText(err));
@@ -427,8 +130,18 @@ SocketHandle SocketControl::ConnectTo(std::string_view protocol, int32_t port, s
         table_[idx].address = addr;
     }
     // The outcome comes as the connect notification. A connect that fails at
-    // once leaves nothing on the socket to read it from, so keep it here.
-    sockets_[h].connectError = sys::connect(h, addr);
+    // once leaves nothing on the socket to read it from, so keep it here;
+    // nor need the loop ever see the socket ready (Windows never shows an
+    // unconnected socket), so its notification is posted.
+    Notifier& n = sockets_[h];
+    n.connectError = sys::connect(h, addr);
+    if (n.connectError != 0) {
+        reactor_.post([this, h, serial = n.serial, alive = std::weak_ptr<void>(alive_)] {
+            if (alive.expired()) return;
+            const auto it = sockets_.find(h);
+            if (it != sockets_.end() && it->second.serial == serial && it->second.watching) onReady(h, Readiness{});
+        });
+    }
     return h;
 }
 

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -166,11 +167,14 @@ private:
     void say(std::string_view text) const;
 
     Reactor& reactor_;
+    bool started_ = false;  // the system's socket library was started for this control
     bool initialized_ = false;
     std::string messageName_;
     std::vector<SocketEntry> table_;
     std::unordered_map<SocketHandle, Notifier> sockets_;
     uint64_t nextSerial_ = 1;
+    // Calls posted to the loop run only while this lives.
+    std::shared_ptr<void> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace ronka::telemetry

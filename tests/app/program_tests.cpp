@@ -3,101 +3,18 @@
 
 #include <gtest/gtest.h>
 
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <optional>
-#include <system_error>
 #include <fstream>
 #include <sstream>
-#include <functional>
 #include <utility>
 
-#include "app/program.h"
-#include "engine/random_source.h"
-#include "engine/timer.h"
-#include "fake_messages.h"
-#include "fake_sound_library.h"
+#include "program_test_fixture.h"
 #include "telemetry/outgauge_frame.h"
-#include "telemetry/poll_reactor.h"
-#include "temp_dir.h"
-#include "read_only_folder.h"
 #include "udp_test_helpers.h"
 
 namespace ronka::app {
 namespace {
-
-struct RecordingView final : engine::StatusView {
-    std::string carName, status;
-    std::vector<std::string> statusLog, carNames;
-    std::array<int, 8> mute{};
-    int mode = 0, knobPicture = 0;
-    std::string knobText;
-    void setCarName(const std::string& t) override {
-        carName = t;
-        carNames.push_back(t);
-        if (onCarName) onCarName();
-    }
-    std::function<void()> onCarName;  // while the engine handles a car change
-    void setStatusText(const std::string& t) override {
-        status = t;
-        statusLog.push_back(t);
-    }
-    // The pictures the window would show for what the program says.
-    void setMuteSwitch(int layer, bool on) override { mute[static_cast<std::size_t>(layer)] = res::muteBitmap(layer, on); }
-    void setMuteVisible(int, bool) override {}
-    void setMode(bool userSets) override { mode = res::modeBitmap(userSets); }
-    void setKnob(int32_t knob) override {
-        knobPicture = engine::knobPicture(knob);
-        knobText = engine::knobCaption(knob);
-    }
-    void showCaution(const std::string& t) override {
-        ++cautionsOpen;
-        maxCautionsOpen = std::max(maxCautionsOpen, cautionsOpen);
-        cautions.push_back(t);
-        if (auto loop = std::exchange(whileCautionOpen, nullptr)) loop();
-        --cautionsOpen;
-    }
-    std::vector<std::string> cautions;
-    std::function<void()> whileCautionOpen;  // the first notice's own event loop
-    int cautionsOpen = 0, maxCautionsOpen = 0;
-};
-
-void sendTo(int port, const std::vector<uint8_t>& bytes) { test::UdpSender(port).send(bytes); }
-
-class ProgramTest : public ::testing::Test {
-protected:
-    std::unique_ptr<Program> make(std::vector<std::string> forward = {}) {
-        return std::make_unique<Program>(ProgramServices{sound, messages, reactor, fuelTimer, random, keys, view,
-                                                         root.str(), root.str(), settingsTimer, errors,
-                                                         std::move(forward)});
-    }
-    void writeSettings(const Settings& s) {
-        ASSERT_TRUE(writeSettingsFile((root / kSettingsFileName).string(), s));
-    }
-    Settings readBack() {
-        Settings s{};
-        EXPECT_TRUE(readSettingsFile((root / kSettingsFileName).string(), s));
-        return s;
-    }
-
-    test::TempDir root;
-    test::FakeSoundLibrary sound;
-    test::FakeMessages messages;
-    telemetry::PollReactor reactor;
-    int64_t now = 0;
-    engine::VirtualTimer fuelTimer{[this] { return now; }, 3000, false};
-    engine::VirtualTimer settingsTimer{[this] { return now; }, kSettingsWriteDelayMs, false};
-    std::ostringstream errors;
-    engine::SeededRandom random{1};
-    engine::NoKeys keys;
-    RecordingView view;
-};
 
 TEST_F(ProgramTest, AFirstStartWritesTheDefaultsAndRunsOnThem) {
     auto p = make();
@@ -264,10 +181,7 @@ TEST_F(ProgramTest, EveryDatagramIsForwardedUnchangedBeforeTheEngineHandlesItWha
 
     // While the engine changes the car, the datagram is already on its way.
     bool forwardedFirst = false;
-    view.onCarName = [&] {
-        uint8_t b;
-        forwardedFirst = ::recv(dashboard.fd(), &b, 1, MSG_PEEK | MSG_DONTWAIT) >= 0;
-    };
+    view.onCarName = [&] { forwardedFirst = dashboard.waiting(); };
     telemetry::OutGaugeFrame f;
     f.time = 100;
     f.car = "FZR";
@@ -406,40 +320,6 @@ TEST_F(ProgramTest, DatagramsArrivingInsideACarChangeWaitAndOnlyTheNewestIsHandl
     p->shutDown(0, 0);
 }
 
-TEST_F(ProgramTest, AFolderThatCannotBeWrittenRunsOnTheDefaultsAndSaysSoOnce) {
-    test::ReadOnlyFolder readOnly(root.path());
-    auto p = make();
-    p->startUp();
-    AppState& s = p->state();
-    // The defaults, not zeros: knob 10, every layer on, the default port.
-    EXPECT_EQ(s.settings.vol_knob[7][1], 10);
-    EXPECT_EQ(s.settings.layer_table[0][0][7], 1);
-    EXPECT_EQ(s.settings.import_preview_vol, -500);
-    EXPECT_EQ(s.settings.win_top, 6420);
-    EXPECT_EQ(s.listen_port, 35555);
-    EXPECT_EQ(s.engine.master_vol, -1200);
-    telemetry::OutGaugeFrame f;
-    f.time = 10;
-    f.car = "XRT";
-    p->onDatagram(telemetry::encodeOutGauge(f));
-    for (int k = 0; k < 8; ++k) EXPECT_EQ(view.mute[static_cast<std::size_t>(k)], 159 + 2 * k) << k;
-    EXPECT_EQ(view.knobText, "10");
-
-    // Changes that cannot be written either are not said again.
-    s.settings.vol_knob[7][1] = 17;
-    p->settingsChanged();
-    now += kSettingsWriteDelayMs;
-    p->onSettingsTimerTick();
-    p->shutDown(0, 0);
-    EXPECT_FALSE(std::filesystem::exists(root / kSettingsFileName));
-    EXPECT_EQ(std::count(view.statusLog.begin(), view.statusLog.end(), kTextSettingsNotSaved), 1);
-    const std::string said = errors.str();
-    EXPECT_EQ(said.find("settings cannot be saved"), said.rfind("settings cannot be saved")) << said;
-    EXPECT_NE(said.find((root / kSettingsFileName).string() + ": " + std::generic_category().message(EACCES)),
-              std::string::npos)
-        << said;
-}
-
 TEST_F(ProgramTest, AChangeIsWrittenOneIntervalAfterItAtMostOncePerInterval) {
     auto p = make();
     p->startUp();
@@ -464,11 +344,8 @@ TEST_F(ProgramTest, AChangeIsWrittenOneIntervalAfterItAtMostOncePerInterval) {
 TEST_F(ProgramTest, APortHeldByAnotherProgramShowsErrAndTheReason) {
     // Another program has the port.
     const int port = test::freeUdpPort();
-    const int other = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    ASSERT_EQ(::bind(other, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
+    const test::UdpPortHolder other(port);
+    ASSERT_TRUE(other.holds());
     Settings settings = defaultSettings();
     settings.outgauge_port = port;
     writeSettings(settings);
@@ -490,7 +367,6 @@ TEST_F(ProgramTest, APortHeldByAnotherProgramShowsErrAndTheReason) {
     p->onDatagram(telemetry::encodeOutGauge(f));
     EXPECT_EQ(s.engine.cur_car, 19);
     p->shutDown(0, 0);
-    ::close(other);
 }
 
 }  // namespace

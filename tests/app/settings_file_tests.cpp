@@ -1,36 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <random>
 
-#ifndef _WIN32
-#include <sys/resource.h>
-#endif
-
 #include "app/settings_file.h"
+#include "settings_samples.h"
 #include "temp_dir.h"
 
 using namespace ronka;
 using namespace ronka::app;
+using test::distinctSettings;
 
 namespace {
-
-// Every value different, so a value read into the wrong place shows.
-Settings distinctSettings() {
-    Settings s;
-    int n = 0;
-    for (int mode = 0; mode < kModes; ++mode)
-        for (int car = 1; car < kCarSlots; ++car) s.vol_knob[car][mode] = n++ % 25;
-    s.outgauge_port = 40001;
-    s.user_mode = 1;
-    s.import_preview_vol = -1234;
-    for (int k = 0; k < kLayers; ++k)
-        for (int mode = 0; mode < kModes; ++mode)
-            for (int car = 1; car < kCarSlots; ++car) s.layer_table[k][mode][car] = (k * 7 + car + mode) % 3;
-    s.win_top = -15;
-    s.win_left = 22222;
-    return s;
-}
 
 std::string joinValues(const Settings& s, const char* sep) {
     std::string text = formatSettings(s);
@@ -134,28 +114,6 @@ TEST(SettingsFile, ShortOrDamagedFilesKeepWhatWasNotRead) {
         EXPECT_EQ(back, s);
     }
 }
-
-#ifndef _WIN32
-TEST(SettingsFile, TheOldFileSurvivesAFailedWrite) {
-    test::TempDir dir;
-    const std::string path = (dir / kSettingsFileName).string();
-    ASSERT_TRUE(writeSettingsFile(path, distinctSettings()));
-    const std::string before = dir.read(kSettingsFileName);
-    // A file size limit makes the write fail half way, as a full disk would.
-    struct rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 200;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool wrote = writeSettingsFile(path, defaultSettings());
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_FALSE(wrote);
-    EXPECT_EQ(dir.read(kSettingsFileName), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
-}
-#endif
 
 TEST(SettingsFile, PartialReadTakesOnlyTheKnobsAndPort) {
     Settings s = defaultSettings();

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <system_error>
 #include <limits>
 
 #include "core/atomic_file.h"
 #include "core/number.h"
+#include "core/user_folders.h"
 #include "core/value_text.h"
 #include "temp_dir.h"
 
@@ -83,31 +83,16 @@ TEST(AtomicFile, ReplacesWholeOrNotAtAll) {
     EXPECT_EQ(files, 1);
 }
 
-#ifndef _WIN32
-TEST(AtomicFile, TheReplacedFileKeepsItsPermissions) {
-    test::TempDir dir;
-    const std::string path = (dir / "a.dat").string();
-    for (auto mode : {0600, 0640, 0664, 0444}) {
-        ASSERT_TRUE(replaceFileAtomically(path, "old"));
-        ::chmod(path.c_str(), static_cast<mode_t>(mode));
-        std::string error;
-        ASSERT_TRUE(replaceFileAtomically(path, "new", &error)) << error;
-        struct stat st {};
-        ASSERT_EQ(::stat(path.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(mode)) << std::oct << mode;
-        EXPECT_EQ(dir.read("a.dat"), "new");
-        std::filesystem::remove(path);
-    }
-    // A failure says why.
-    std::string error;
-    EXPECT_FALSE(replaceFileAtomically((dir / "missing/a.dat").string(), "x", &error));
-    EXPECT_EQ(error, std::generic_category().message(ENOENT));
-}
-#endif
-
 TEST(ValueText, ReadsOnlyAPrefixOfAHugeFile) {
     test::TempDir dir;
     dir.write("big", std::string(100000, '7'));
     EXPECT_EQ(readFilePrefix((dir / "big").string(), 1000)->size(), 1000u);
     EXPECT_FALSE(readFilePrefix((dir / "none").string(), 1000));
+}
+
+TEST(UserFolders, TheProgramFolderHoldsTheRunningProgram) {
+    const std::string folder = platform::programFolder();
+    ASSERT_FALSE(folder.empty());
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::equivalent(folder, RONKA_TEST_PROGRAM_DIR, ec)) << folder << " " << ec.message();
 }

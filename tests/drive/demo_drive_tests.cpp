@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "drive/demo_drives.h"
 #include "telemetry/drive_file.h"
 #include "telemetry/outgauge.h"
 #include "temp_dir.h"
@@ -46,6 +46,11 @@ int lightsOf(const OutGaugeFrame& f) { return dashFlags(f.flags, f.dashlights, f
 // and the valve fires on a drop of more than the trigger plus 0.07 bar.
 constexpr float kValveFiringDrop = 0.01f + 0.07f;
 
+std::string committed(const std::string& file) {
+    std::ifstream in(std::string(RONKA_DRIVES_DIR) + "/" + file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 std::vector<DriveRow> load(const char* file) {
     const std::string path = std::string(RONKA_DRIVES_DIR) + "/" + file;
     const auto parsed = parseDriveFile(path);
@@ -69,16 +74,16 @@ std::vector<std::vector<float>> ratiosByGear(const std::vector<DriveRow>& rows) 
 
 }  // namespace
 
-TEST(DemoDrives, CommittedFilesAreWhatTheGeneratorWrites) {
+// On every platform the generator's drives come out of the drive file
+// writer as the committed bytes (no line ends of the platform's own).
+TEST(DemoDrives, CommittedFilesAreWhatTheGeneratorsDrivesWrite) {
     ronka::test::TempDir dir;
-    const std::string command = std::string(RONKA_MAKE_DRIVES_EXE) + " " + dir.str() + " 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    for (const auto& c : kCars) {
-        const std::string fresh = dir.read(c.file);
-        std::ifstream in(std::string(RONKA_DRIVES_DIR) + "/" + c.file, std::ios::binary);
-        const std::string committed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        EXPECT_FALSE(fresh.empty()) << c.file;
-        EXPECT_TRUE(fresh == committed) << c.file << " differs from a fresh ronkavox-make-drives run";
+    const auto drives = ronka::drive::makeDemoDrives();
+    ASSERT_EQ(drives.size(), std::size(kCars));
+    for (const auto& d : drives) {
+        std::string error;
+        ASSERT_TRUE(writeDriveFile(dir / d.fileName, d.rows, d.columns, d.comments, &error)) << error;
+        EXPECT_TRUE(dir.read(d.fileName) == committed(d.fileName)) << d.fileName << " differs from the generator's";
     }
 }
 

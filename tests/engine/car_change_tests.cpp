@@ -135,13 +135,15 @@ TEST_F(CarChangeTest, LoadingDerivesTheSetsWorkingValues) {
     rec.set(pos::fuel_limit, 10);
     struct Row {
         int32_t car;
-        int32_t turboVol;
+        int32_t turboVolOffset;
         float valveTrigger;
+        int32_t turboVolume;  // at 1 bar: master -1200 + 1500 - 3000 + turbo_vol -500, + the offset
     };
     // XRT is one of the five turbo cars: louder turbo, half the valve trigger.
-    for (const Row r : {Row{kXRT, 0, 0.01f}, Row{kUF1, -500, 0.02f}}) {
+    for (const Row r : {Row{kXRT, 500, 0.01f, -2700}, Row{kUF1, 0, 0.02f, -3200}}) {
         const std::string code(telemetry::findCar(r.car)->code);
         SCOPED_TRACE(code);
+        writeAllSlots(code);
         writeSetFile(code, rec);
         st.user_mode = 1;
         send(OutGaugePacket{.time = 1, .car = r.car});
@@ -149,11 +151,20 @@ TEST_F(CarChangeTest, LoadingDerivesTheSetsWorkingValues) {
         EXPECT_EQ(st.derived.dt_split_ms, 8);
         EXPECT_EQ(st.derived.backfire_threshold, (std::array<int32_t, 2>{0, 40}));
         EXPECT_EQ(st.derived.turbo_base_freq, 44200);
-        EXPECT_EQ(st.record.turbo_vol(), r.turboVol);
+        EXPECT_EQ(st.derived.turbo_vol_offset, r.turboVolOffset);
         EXPECT_FLOAT_EQ(st.derived.valve_trigger, r.valveTrigger);
         EXPECT_EQ(st.derived.brakes_base_freq, 44000);
         EXPECT_EQ(fuelTimer.interval(), 700);
         EXPECT_EQ(st.derived.fuel_threshold, static_cast<float>(0.1 - 0.001));
+        // The record holds the file as written, the turbo's level included,
+        // for the editor to show and save; the louder turbo is heard all the same.
+        EXPECT_EQ(st.record, rec);
+        lib.calls.clear();
+        send(OutGaugePacket{.time = 2, .car = r.car, .turbo = 1.0f});
+        const Calls turbo = callsOn(slot(slot::turbo));
+        ASSERT_FALSE(turbo.empty());
+        EXPECT_EQ(turbo.back(), "SetVolume " + std::to_string(r.turboVolume));
+        EXPECT_EQ(st.record, rec);
     }
 }
 
@@ -328,6 +339,141 @@ TEST_F(TestRunTest, OtherCarInTheSimulatorShowsTheCautionFirst) {
     EXPECT_EQ(callsBeforeCaution, 0u);
     EXPECT_EQ(startedLoops(), userLoops());
     EXPECT_EQ(lib.depth, 0);
+}
+
+// The start of a test run derives the set's working values from the
+// editor's record (unsaved changes included) for the edited car, as the
+// engine's load of the saved set will; whatever the engine loaded before, or
+// nothing at all, must not be heard. The record itself is left as it is.
+struct TestRunStartCase {
+    const char* what;
+    int32_t editedCar;    // car code of selected_car
+    int32_t previousCar;  // loaded by the engine before the editor opened; 0: no datagram yet
+    int32_t turboVolOffset;
+    float valveTrigger;
+};
+
+class TestRunStartTest : public CarChangeTest, public ::testing::WithParamInterface<TestRunStartCase> {
+protected:
+    static SoundSetRecord editorRecord() {
+        SoundSetRecord rec = SoundSetRecord::defaults();
+        rec.set(pos::dt_split_speed, 27);  // 7.5 m/s
+        rec.set(pos::backfire_timing, 2);
+        rec.set(pos::backfire_timing + 1, 7);
+        rec.set(pos::turbo_freq, -20000);
+        rec.set(pos::turbo_vol, -700);
+        rec.set(pos::valve_spring, 3);
+        rec.set(pos::brakes_freq, 1500);
+        rec.set(pos::fuel_interval, 700);
+        rec.set(pos::fuel_limit, 12);
+        return rec;
+    }
+    // A saved set far from the editor's numbers.
+    static SoundSetRecord otherRecord() {
+        SoundSetRecord rec = SoundSetRecord::defaults();
+        rec.set(pos::dt_split_speed, 300);
+        rec.set(pos::backfire_timing, 0);
+        rec.set(pos::backfire_timing + 1, 10);
+        rec.set(pos::turbo_freq, 3000);
+        rec.set(pos::valve_spring, 8);
+        rec.set(pos::brakes_freq, -3000);
+        rec.set(pos::fuel_limit, 50);
+        return rec;
+    }
+    void expectEditorsValues(int32_t turboVolOffset, float valveTrigger) const {
+        const DerivedValues& d = st.derived;
+        EXPECT_EQ(d.dt_split_ms, 8);
+        EXPECT_EQ(d.backfire_threshold, (std::array<int32_t, 2>{60, -40}));
+        EXPECT_EQ(d.turbo_base_freq, 24100);
+        EXPECT_EQ(d.turbo_vol_offset, turboVolOffset);
+        EXPECT_FLOAT_EQ(d.valve_trigger, valveTrigger);
+        EXPECT_EQ(d.brakes_base_freq, 45600);
+        EXPECT_FLOAT_EQ(d.fuel_threshold, 0.119f);
+    }
+};
+
+TEST_P(TestRunStartTest, DerivesTheEditorsValuesForTheEditedCar) {
+    const TestRunStartCase& c = GetParam();
+    const std::string edited(telemetry::findCar(c.editedCar)->code);
+    st.user_mode = 1;
+    if (c.previousCar != 0) {
+        const std::string previous(telemetry::findCar(c.previousCar)->code);
+        writeAllSlots(previous);
+        writeSetFile(previous, otherRecord());
+        send(OutGaugePacket{.time = 1, .car = c.previousCar});
+        ASSERT_EQ(view.status, "USERS MIX");
+    }
+    // The editor opens the edited car (its saved file differs too), loads
+    // its recordings and changes numbers without saving.
+    writeAllSlots(edited);
+    writeSetFile(edited, otherRecord());
+    st.edit_mode = 1;
+    st.selected_car = telemetry::findCar(c.editedCar)->index;
+    createAllBuffers();
+    const SoundSetRecord unsaved = editorRecord();
+    st.record = unsaved;
+
+    engine.startTestRun();
+    EXPECT_EQ(st.edit_mode, 0);
+    EXPECT_EQ(st.test_run, 1);
+    EXPECT_EQ(st.last_car_code, kCarCodeReload);
+    expectEditorsValues(c.turboVolOffset, c.valveTrigger);
+    EXPECT_EQ(st.record, unsaved);
+
+    // The first datagram changes car in the test-run form and keeps them.
+    send(OutGaugePacket{.time = 2, .car = c.editedCar});
+    EXPECT_EQ(view.status, "USERS MIX");
+    EXPECT_TRUE(view.cautions.empty());
+    EXPECT_EQ(fuelTimer.interval(), 700);
+    expectEditorsValues(c.turboVolOffset, c.valveTrigger);
+    EXPECT_EQ(st.record, unsaved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cars, TestRunStartTest,
+    ::testing::Values(TestRunStartCase{"TurboCarFirstThing", kXRT, 0, 500, -0.01f},
+                      TestRunStartCase{"TurboCarAfterAnotherCar", kXRT, kUF1, 500, -0.01f},
+                      TestRunStartCase{"OtherCarFirstThing", kUF1, 0, 0, -0.02f},
+                      TestRunStartCase{"OtherCarAfterATurboCar", kUF1, kXRT, 0, -0.02f}),
+    [](const auto& p) { return std::string(p.param.what); });
+
+TEST_F(TestRunTest, EndStopsWhatTheEngineLeftPlayingAndHandsTheBuffersBack) {
+    st.selected_car = 7;
+    st.test_run = 0;
+    st.edit_mode = 1;
+    const soundset::SlotBuffers editorSlots = st.slots;
+    const SoundSetRecord editorValues = st.record;
+    engine.startTestRun();
+    // In the pit lane at the limit, on boost, braking, low on fuel.
+    const OutGaugePacket p{.time = 1, .car = kXRT, .dash_flags = telemetry::kFlagPitLimiter, .gear = 4,
+                           .speed = 76 / 3.6f, .rpm = 5000, .turbo = 1.0f, .fuel = 0.05f, .throttle = 0.5f,
+                           .brake = 0.5f};
+    send(p);
+    ASSERT_TRUE(fuelTimer.enabled());
+    engine.onFuelTimerTick();
+    std::vector<SoundBuffer> playing;
+    for (SoundBuffer b : st.slots)
+        if (buf(b).playing) playing.push_back(b);
+    for (SoundBuffer b : {slot(slot::turbo), slot(slot::brakes), slot(slot::road_noise), slot(slot::fuel),
+                          slot(slot::on_low), st.system.revlimiter})
+        ASSERT_TRUE(buf(b).playing) << b;
+
+    engine.endTestRun();
+    for (SoundBuffer b : playing) EXPECT_FALSE(buf(b).playing) << b;
+    EXPECT_FALSE(buf(st.system.revlimiter).playing);
+    EXPECT_FALSE(fuelTimer.enabled());
+    EXPECT_EQ(st.edit_mode, 1);
+    EXPECT_EQ(st.test_run, 0);
+    EXPECT_EQ(lib.depth, 0);
+    // The editor's buffers and numbers are still its own.
+    EXPECT_EQ(st.slots, editorSlots);
+    EXPECT_EQ(lib.freed, 0);
+    EXPECT_EQ(st.record, editorValues);
+    // Datagrams are the editor's business again.
+    lib.calls.clear();
+    send(p);
+    EXPECT_TRUE(lib.calls.empty());
+    EXPECT_EQ(view.status, "EDIT");
 }
 
 class BuiltinChangeTest : public CarChangeTest {

@@ -112,6 +112,12 @@ TEST(DerivedValues, RulesOfTheLoadedSet) {
     EXPECT_FLOAT_EQ(valveTrigger(5.0f, 7), 0.01f);
     EXPECT_FLOAT_EQ(valveTrigger(5.0f, 1), 0.02f);
     for (int car : {5, 6, 7, 9, 13}) EXPECT_FLOAT_EQ(valveTrigger(8.0f, car), 0.04f) << car;
+    // And play their whistle 5 dB louder; no other car does.
+    for (int car = 0; car < kCarSlots; ++car) {
+        const bool turboCar = car == 5 || car == 6 || car == 7 || car == 9 || car == 13;
+        EXPECT_EQ(turboVolOffset(car), turboCar ? 500 : 0) << car;
+        EXPECT_FLOAT_EQ(valveTrigger(8.0f, car), turboCar ? 0.04f : 0.08f) << car;
+    }
     EXPECT_EQ(fuelThreshold(5), static_cast<float>(0.05 - 0.001));
     EXPECT_EQ(fuelThreshold(10), static_cast<float>(0.1 - 0.001));
 }

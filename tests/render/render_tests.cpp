@@ -15,6 +15,7 @@
 
 #include "app/settings_file.h"
 #include "render_session.h"
+#include "soundset/slots.h"
 #include "soundset/sound_set_record.h"
 #include "telemetry/outgauge.h"
 #include "temp_dir.h"
@@ -26,6 +27,7 @@ namespace fs = std::filesystem;
 using telemetry::DriveFile;
 using telemetry::DriveRow;
 using telemetry::OutGaugeFrame;
+namespace pos = soundset::pos;
 
 constexpr int kRate = 44100;
 
@@ -47,7 +49,7 @@ protected:
     }
 
     // Left channel of the whole render.
-    std::vector<float> render(const DriveFile& drive, int mode, int tailMs = 1000) {
+    std::vector<float> render(const DriveFile& drive, int mode, int tailMs = 1000, const RowHook& beforeRow = {}) {
         RenderOptions o;
         o.root = root.str();
         o.userMode = mode;
@@ -60,7 +62,7 @@ protected:
             [&](const float* f, int n) {
                 for (int i = 0; i < n; ++i) left.push_back(f[2 * i]);
             },
-            &error);
+            &error, beforeRow);
         EXPECT_TRUE(stats.has_value()) << error;
         if (stats) {
             EXPECT_TRUE(stats->warnings.empty()) << stats->warnings.front();
@@ -393,6 +395,136 @@ TEST_F(RenderTest, BothLayoutsOfTheDashLightsSoundTheSame) {
             EXPECT_GT(peak(window(a, s, s + 0.2)), 0.05) << "signal at " << s << " s";
         EXPECT_LT(peak(window(a, 1.0, 7.0)), 1e-4);  // and nothing else: standing, no light on
     }
+}
+
+
+// A test run plays the editor's unsaved numbers as the saved set will play
+// them: the engine's derived values (turbo and brake pitch, the turbo cars'
+// louder whistle) come from the editor's record, not from the set file and
+// not from the car the engine loaded before. The XRT's example recordings
+// with only the turbo and the brake squeal heard; before the XRT, the
+// simulator drove the LX6, whose set pitches both far higher and which,
+// having no turbo, plays its whistle at the set's own level.
+class TestRunRender : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        // A User Files folder of our own, so that set files can be written:
+        // the example XRT's recordings, and the LX6's set file only.
+        const fs::path example = fs::path(RONKA_MEDIA_DIR) / "User Files" / "XRT";
+        fs::remove(root / "User Files");
+        fs::create_directories(root / "User Files" / "XRT");
+        for (const auto& e : fs::directory_iterator(example))
+            if (e.path().extension() == ".wav")
+                fs::create_symlink(e.path(), root / "User Files" / "XRT" / e.path().filename());
+        ASSERT_EQ(soundset::readSetFile(fs::path(RONKA_MEDIA_DIR).string(), "XRT", fileValues),
+                  soundset::ReadResult::Found);
+        ASSERT_NE(fileValues.turbo_freq(), kEditorTurboFreq);
+        ASSERT_NE(fileValues.brakes_freq(), kEditorBrakesFreq);
+        soundset::SoundSetRecord lx6 = soundset::SoundSetRecord::defaults();
+        lx6.set(pos::turbo_freq, 15000);
+        lx6.set(pos::brakes_freq, 8000);
+        fs::create_directories(root / "User Files" / "LX6");
+        ASSERT_TRUE(soundset::writeSetFile(root.str(), "LX6", lx6));
+        for (int k = 0; k < app::kLayers; ++k)
+            if (k != soundset::kLayerTurbo && k != soundset::kLayerBrakes) settings.layer_table[k][1][kXrtIndex] = 0;
+        muteLayer(0, 1, kXrtIndex);
+    }
+
+    void saveXrt(const soundset::SoundSetRecord& rec) { ASSERT_TRUE(soundset::writeSetFile(root.str(), "XRT", rec)); }
+
+    // LX6 for 0.3 s, then the XRT braking hard at 72 km/h for a second, then
+    // off the brakes on 1.8 bar of boost (where a steady boost holds the
+    // whistle's pitch) for a second.
+    static DriveFile drive() {
+        DriveFile d;
+        for (uint32_t t = 0; t < kXrtFromMs + 2000; t += 10) {
+            DriveRow r;
+            r.tMs = t;
+            r.frame.time = t + 10;
+            r.frame.car = t < kXrtFromMs ? "LX6" : "XRT";
+            r.frame.gear = 4;
+            r.frame.rpm = 3000;
+            r.frame.speed = 20;
+            r.frame.fuel = 0.8f;
+            const bool braking = t >= kXrtFromMs && t < kXrtFromMs + 1000;
+            r.frame.brake = braking ? 1.0f : 0.0f;
+            r.frame.turbo = t >= kXrtFromMs + 1000 ? 1.8f : 0.0f;
+            d.rows.push_back(r);
+        }
+        return d;
+    }
+
+    // What the editor does before the first XRT datagram: it opens the XRT
+    // (its recordings and set file), changes the turbo and brake pitch
+    // without saving, and starts a test run.
+    RowHook editorTestRun() const {
+        return [this](EngineRig& rig, std::size_t row) {
+            if (row != kXrtFromMs / 10) return;
+            engine::Engine& eng = rig.engine();
+            engine::EngineState& st = eng.state();
+            st.edit_mode = 1;
+            eng.carChangeMuteStop();
+            soundset::freeSlots(rig.sound(), st.slots);
+            soundset::loadCarSlots(rig.sound(), rig.messages(), root.str(), "XRT", st.slots);
+            ASSERT_EQ(soundset::readSetFile(root.str(), "XRT", st.record), soundset::ReadResult::Found);
+            st.selected_car = kXrtIndex;
+            st.record.set(pos::turbo_freq, kEditorTurboFreq);
+            st.record.set(pos::brakes_freq, kEditorBrakesFreq);
+            eng.startTestRun();
+        };
+    }
+
+    struct Heard {
+        double squealHz, squealRms, whistleHz, whistleRms;
+    };
+    static Heard measure(const std::vector<float>& out) {
+        const double from = kXrtFromMs / 1000.0;
+        const auto squeal = window(out, from + 0.2, from + 0.9);
+        const auto whistle = window(out, from + 1.2, from + 1.9);
+        return {Spectrum(squeal).peakHz(2000, 6000), rms(squeal), Spectrum(whistle).peakHz(3500, 10000), rms(whistle)};
+    }
+
+    static constexpr int kXrtIndex = 7;
+    static constexpr uint32_t kXrtFromMs = 300;
+    static constexpr int32_t kEditorTurboFreq = 0;
+    static constexpr int32_t kEditorBrakesFreq = -8000;
+    soundset::SoundSetRecord fileValues;
+};
+
+TEST_F(TestRunRender, PlaysTheEditorsUnsavedPitchesAsTheSavedSetWill) {
+    // The set as its file holds it.
+    saveXrt(fileValues);
+    const Heard file = measure(render(drive(), 1, 0));
+    // The editor's numbers unsaved, in a test run.
+    const Heard testRun = measure(render(drive(), 1, 0, editorTestRun()));
+    // The editor's numbers saved and driven.
+    soundset::SoundSetRecord saved = fileValues;
+    saved.set(pos::turbo_freq, kEditorTurboFreq);
+    saved.set(pos::brakes_freq, kEditorBrakesFreq);
+    saveXrt(saved);
+    const Heard savedSet = measure(render(drive(), 1, 0));
+
+    for (const Heard* h : {&file, &testRun, &savedSet}) {
+        ASSERT_GT(h->squealRms, 0.005);
+        ASSERT_GT(h->whistleRms, 0.005);
+    }
+    // Playback rates: the whistle at 1.8 bar 60000 + 44100 + turbo_freq, the
+    // squeal at full brake above walking pace -500 + 44100 + brakes_freq.
+    auto whistleRate = [](double turboFreq) { return 60000 + 44100 + turboFreq; };
+    auto squealRate = [](double brakesFreq) { return -500 + 44100 + brakesFreq; };
+    const double whistleRatio = whistleRate(kEditorTurboFreq) / whistleRate(fileValues.turbo_freq());
+    const double squealRatio = squealRate(kEditorBrakesFreq) / squealRate(fileValues.brakes_freq());
+    EXPECT_NEAR(testRun.whistleHz / file.whistleHz, whistleRatio, 0.01 * whistleRatio)
+        << "test run " << testRun.whistleHz << " Hz, file's set " << file.whistleHz << " Hz";
+    EXPECT_NEAR(testRun.squealHz / file.squealHz, squealRatio, 0.01 * squealRatio)
+        << "test run " << testRun.squealHz << " Hz, file's set " << file.squealHz << " Hz";
+    // As loud and as high as the saved set: the XRT's whistle 5 dB over
+    // the set's level in both.
+    EXPECT_NEAR(testRun.whistleHz / savedSet.whistleHz, 1.0, 0.005);
+    EXPECT_NEAR(testRun.squealHz / savedSet.squealHz, 1.0, 0.005);
+    EXPECT_NEAR(20 * std::log10(testRun.whistleRms / savedSet.whistleRms), 0.0, 1.0);
+    EXPECT_NEAR(20 * std::log10(testRun.squealRms / savedSet.squealRms), 0.0, 1.0);
 }
 
 }  // namespace

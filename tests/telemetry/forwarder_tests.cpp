@@ -4,23 +4,29 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
+#ifndef _WIN32
 #include <ifaddrs.h>
 #include <netinet/in.h>
 
 #include <cstring>
+#endif
+
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "telemetry/forwarder.h"
+#include "telemetry/socket_platform.h"
 #include "udp_test_helpers.h"
 
 namespace ronka::telemetry {
 namespace {
 
-constexpr uint32_t kLoopback = 0x7f000001;
+// An address and port as the socket layer takes them.
+SocketAddress at(const char* dotted, int port) {
+    return {2, sys::toNet(static_cast<uint16_t>(port)), sys::inetAddr(dotted)};
+}
 
 TEST(ForwardAddress, HostColonPortOnly) {
     struct Case {
@@ -59,7 +65,9 @@ TEST(ForwardAddress, HostColonPortOnly) {
     }
 }
 
-// This machine's first IPv4 address that is not a loopback one, if any.
+#ifndef _WIN32
+// This machine's first IPv4 address that is not a loopback one (network
+// byte order), if it has one.
 std::optional<uint32_t> ownInterfaceAddress() {
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0) return std::nullopt;
@@ -68,34 +76,37 @@ std::optional<uint32_t> ownInterfaceAddress() {
         if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
         sockaddr_in a{};
         std::memcpy(&a, i->ifa_addr, sizeof a);
-        const uint32_t address = ntohl(a.sin_addr.s_addr);
-        if ((address >> 24) != 127) found = address;
+        if (reinterpret_cast<const uint8_t*>(&a.sin_addr.s_addr)[0] != 127) found = a.sin_addr.s_addr;
     }
     ::freeifaddrs(list);
     return found;
 }
+#endif
 
 TEST(ForwardAddress, TheProgramsOwnListeningAddressIsALoop) {
     constexpr int kListen = 35555;
+    test::startSockets();
     struct Case {
         const char* name;
-        Ipv4Endpoint to;
+        SocketAddress to;
         bool loop;
     } cases[] = {
-        {"every address", {0, kListen}, true},
-        {"loopback", {kLoopback, kListen}, true},
-        {"another loopback address", {0x7f090909, kListen}, true},
-        {"loopback, another port", {kLoopback, kListen + 1}, false},
-        {"another machine", {0xc0000207, kListen}, false},  // 192.0.2.7, documentation only
+        {"every address", at("0.0.0.0", kListen), true},
+        {"loopback", at("127.0.0.1", kListen), true},
+        {"another loopback address", at("127.9.9.9", kListen), true},
+        {"loopback, another port", at("127.0.0.1", kListen + 1), false},
+        {"another machine", at("192.0.2.7", kListen), false},  // an address for documentation only
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(isOwnListener(c.to, kListen), c.loop);
     }
+#ifndef _WIN32
     if (const auto own = ownInterfaceAddress()) {
-        EXPECT_TRUE(isOwnListener({*own, kListen}, kListen));
-        EXPECT_FALSE(isOwnListener({*own, kListen - 1}, kListen));
+        EXPECT_TRUE(isOwnListener({2, sys::toNet(kListen), *own}, kListen));
+        EXPECT_FALSE(isOwnListener({2, sys::toNet(kListen - 1), *own}, kListen));
     }
+#endif
 
     // Named or numbered, it is refused with the reason.
     Forwarder f;
@@ -105,6 +116,9 @@ TEST(ForwardAddress, TheProgramsOwnListeningAddressIsALoop) {
         EXPECT_FALSE(f.add(address, kListen, &why));
         EXPECT_EQ(why, "that is where Ronkavox itself listens; the datagrams would come back to it");
     }
+    std::string why;
+    EXPECT_FALSE(f.add("0.0.0.0:5000", kListen, &why));
+    EXPECT_EQ(why, "0.0.0.0 names no receiver");
     EXPECT_TRUE(f.receivers().empty());
 }
 

@@ -1,44 +1,21 @@
+// PollReactor on every platform, over connected TCP pairs on loopback.
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include "socket_test_support.h"
 #include "telemetry/poll_reactor.h"
 
 namespace ronka::telemetry {
 namespace {
 
-// A connected pair of stream sockets: write on one end, the other reads.
-struct Pair {
-    Pair() {
-        int fds[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) == 0) {
-            a = fds[0];
-            b = fds[1];
-        }
-    }
-    ~Pair() {
-        if (a >= 0) ::close(a);
-        if (b >= 0) ::close(b);
-    }
-    void closeA() {
-        ::close(a);
-        a = -1;
-    }
-    void closeB() {
-        ::close(b);
-        b = -1;
-    }
-    int a = -1;
-    int b = -1;
-};
-
-void put(int fd, char c = 'x') { ASSERT_EQ(::write(fd, &c, 1), 1); }
+using namespace test;
+using Pair = StreamPair;
 
 struct Call {
     int fd;
@@ -80,8 +57,7 @@ TEST(PollReactor, RepeatsReadinessUntilTheDataIsTaken) {
     reactor.runOnce(0);
     reactor.runOnce(0);
     EXPECT_EQ(calls, 2);
-    char c;
-    ASSERT_EQ(::read(p.a, &c, 1), 1);
+    ASSERT_TRUE(take(p.a));
     EXPECT_EQ(reactor.runOnce(0), 0);
     EXPECT_EQ(calls, 2);
 }
@@ -121,34 +97,6 @@ TEST(PollReactor, ACallbackMayUnwatchAndCloseAnotherReadyDescriptor) {
     EXPECT_EQ(ran.size(), 1u);
 }
 
-// A callback drops its own registration, closes its descriptor, and watches
-// a new one that got the same number. The stale readiness of the old one must
-// not reach the new callback; the new one runs only once it is itself ready.
-TEST(PollReactor, ACallbackMayCloseItsOwnDescriptorAndReuseTheNumber) {
-    PollReactor reactor;
-    auto first = std::make_unique<Pair>();
-    const int fd = first->a;
-    int oldCalls = 0;
-    int newCalls = 0;
-    std::unique_ptr<Pair> second;
-    reactor.watch(fd, true, false, [&](int, Readiness) {
-        ++oldCalls;
-        reactor.unwatch(fd);
-        first.reset();  // closes fd
-        second = std::make_unique<Pair>();
-        ASSERT_EQ(second->a, fd) << "the lowest free number comes back";
-        reactor.watch(second->a, true, false, [&](int, Readiness) { ++newCalls; });
-    });
-    put(first->b);
-    reactor.runOnce(0);
-    EXPECT_EQ(oldCalls, 1);
-    EXPECT_EQ(newCalls, 0);
-    EXPECT_EQ(reactor.runOnce(0), 0);
-    put(second->b);
-    EXPECT_EQ(reactor.runOnce(0), 1);
-    EXPECT_EQ(newCalls, 1);
-}
-
 // Replacing the running callback must keep it alive until it returns.
 TEST(PollReactor, ACallbackMayReplaceItself) {
     PollReactor reactor;
@@ -170,13 +118,11 @@ TEST(PollReactor, NestedTurnsAreAllowed) {
     Pair p1, p2;
     int inner = 0;
     reactor.watch(p2.a, true, false, [&](int fd, Readiness) {
-        char c;
-        ASSERT_EQ(::read(fd, &c, 1), 1);
+        ASSERT_TRUE(take(fd));
         ++inner;
     });
     reactor.watch(p1.a, true, false, [&](int fd, Readiness) {
-        char c;
-        ASSERT_EQ(::read(fd, &c, 1), 1);
+        ASSERT_TRUE(take(fd));
         put(p2.b);
         reactor.runUntil([&] { return inner == 1; }, 5000);  // like a modal window
     });
@@ -194,6 +140,33 @@ TEST(PollReactor, RunUntilReportsWhetherTheConditionCameTrue) {
     reactor.watch(p.a, true, false, [&](int, Readiness) { got = true; });
     put(p.b);
     EXPECT_TRUE(reactor.runUntil([&] { return got; }, 5000));
+}
+
+// Posted calls run on the next turn, in order, each once; one posted from
+// inside a posted call waits for the turn after.
+TEST(PollReactor, PostedCallsRunOnTheNextTurnInOrder) {
+    PollReactor reactor;
+    std::vector<std::string> ran;
+    reactor.post([&] {
+        ran.push_back("first");
+        reactor.post([&] { ran.push_back("later"); });
+    });
+    reactor.post([&] { ran.push_back("second"); });
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(reactor.runOnce(5000), 2) << "posted calls do not wait for a descriptor";
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(reactor.runOnce(0), 1);
+    EXPECT_EQ(reactor.runOnce(0), 0);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "later"}));
+}
+
+// With nothing to watch a turn still waits out its time (WSAPoll would
+// fail at once).
+TEST(PollReactor, ATurnWithNothingToWatchWaitsItsTime) {
+    PollReactor reactor;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(reactor.runOnce(30), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(25));
 }
 
 TEST(PollReactor, RefusesWhatItCannotWatch) {

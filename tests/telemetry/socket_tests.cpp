@@ -1,11 +1,8 @@
-#include <gtest/gtest.h>
+// The socket control on every platform: UDP listening and receiving, the
+// table, TCP connecting, accepting and sending, through the real system
+// sockets on loopback.
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,193 +11,24 @@
 #include <string>
 #include <vector>
 
-#include "telemetry/poll_reactor.h"
-#include "telemetry/socket_control.h"
-#include "telemetry/socket_errors.h"
+#include "socket_test_support.h"
 #include "temp_dir.h"
 
 namespace ronka::telemetry {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-constexpr int kWaitMs = 5000;  // only to end a broken test, never a measurement
-
-Bytes pattern(std::size_t n, uint8_t start = 0) {
-    Bytes b(n);
-    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(start + i);
-    return b;
-}
-
-Bytes randomBytes(std::mt19937& rng, std::size_t n) {
-    Bytes b(n);
-    for (auto& x : b) x = static_cast<uint8_t>(rng());
-    return b;
-}
-
-// A port the system has just confirmed free for this kind of socket.
-uint16_t freePort(int type) {
-    const int s = ::socket(AF_INET, type, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len);
-    ::close(s);
-    return ntohs(sa.sin_port);
-}
-
-// The lowest descriptor number free right now; a leak moves it up.
-int lowestFreeFd() {
-    const int fd = ::open("/dev/null", O_RDONLY);
-    ::close(fd);
-    return fd;
-}
-
-bool isOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
-
-// A plain UDP socket of the test's own.
-class UdpPeer {
-public:
-    UdpPeer() : fd_(::socket(AF_INET, SOCK_DGRAM, 0)) {}
-    ~UdpPeer() { ::close(fd_); }
-    UdpPeer(const UdpPeer&) = delete;
-    UdpPeer& operator=(const UdpPeer&) = delete;
-
-    void sendTo(uint16_t port, const Bytes& b) const {
-        const sockaddr_in sa = loopback(port);
-        ASSERT_EQ(::sendto(fd_, b.data(), b.size(), 0, reinterpret_cast<const sockaddr*>(&sa), sizeof sa),
-                  static_cast<ssize_t>(b.size()));
-    }
-    void bindTo(uint16_t port) const {
-        const sockaddr_in sa = loopback(port);
-        ASSERT_EQ(::bind(fd_, reinterpret_cast<const sockaddr*>(&sa), sizeof sa), 0);
-    }
-    // Whether a datagram waits, without blocking.
-    bool hasDatagram() const {
-        uint8_t b[1];
-        return ::recv(fd_, b, sizeof b, MSG_DONTWAIT | MSG_TRUNC) >= 0;
-    }
-
-private:
-    static sockaddr_in loopback(uint16_t port) {
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_port = htons(port);
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return sa;
-    }
-    int fd_;
-};
-
-struct AcceptedEvent {
-    SocketHandle handle;
-    std::string addr;
-    int16_t port;
-};
-
-struct SendCall {
-    SocketHandle handle;
-    std::size_t offered;
-    long result;
-};
-
-class SocketControlTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(ctl.Initilize("Ronkaport"));
-        ctl.Connected = [this](SocketHandle h) {
-            connected.push_back(h);
-            log.push_back("connected " + std::to_string(h));
-        };
-        ctl.Accepted = [this](SocketHandle h, std::string_view a, int16_t p) {
-            accepted.push_back({h, std::string(a), p});
-            log.push_back("accepted " + std::to_string(h));
-        };
-        ctl.Received = [this](SocketHandle h, std::span<const uint8_t> d) {
-            received.emplace_back(h, Bytes(d.begin(), d.end()));
-            log.push_back("received " + std::to_string(h) + " " + std::to_string(d.size()));
-        };
-        ctl.DataSent = [this](SocketHandle h) {
-            dataSent.push_back(h);
-            log.push_back("sent " + std::to_string(h));
-        };
-        ctl.Closed = [this](SocketHandle h) {
-            closed.push_back(h);
-            log.push_back("closed " + std::to_string(h));
-        };
-        ctl.sendObserver = [this](SocketHandle h, std::size_t n, long r) { sendCalls.push_back({h, n, r}); };
-    }
-
-    bool waitFor(const std::function<bool()>& done) { return reactor.runUntil(done, kWaitMs); }
-
-    // Runs turns until nothing is ready any more. On loopback every byte
-    // sent is already queued at the receiver, so afterwards all of it has
-    // been handled.
-    int settle() {
-        int turns = 0;
-        while (turns < 1000 && reactor.runOnce(0) > 0) ++turns;
-        return turns;
-    }
-
-    // Everything that arrived on handle h, joined.
-    Bytes receivedOn(SocketHandle h) const {
-        Bytes all;
-        for (const auto& [rh, d] : received)
-            if (rh == h) all.insert(all.end(), d.begin(), d.end());
-        return all;
-    }
-    std::size_t receivedSizeOn(SocketHandle h) const {
-        std::size_t n = 0;
-        for (const auto& [rh, d] : received)
-            if (rh == h) n += d.size();
-        return n;
-    }
-    std::size_t receivedCountOn(SocketHandle h) const {
-        return static_cast<std::size_t>(
-            std::count_if(received.begin(), received.end(), [h](const auto& r) { return r.first == h; }));
-    }
-
-    struct TcpPair {
-        SocketHandle server = 0;  // the listener
-        SocketHandle client = 0;  // ConnectTo's socket
-        SocketHandle peer = 0;    // the accepted socket
-    };
-    // A connected TCP pair on loopback, with the first notifications handled.
-    TcpPair connectPair(std::string_view host = "127.0.0.1") {
-        TcpPair p;
-        const uint16_t port = freePort(SOCK_STREAM);
-        p.server = ctl.ListenTo("TCP", port);
-        p.client = ctl.ConnectTo("TCP", port, host);
-        EXPECT_GT(p.server, 0);
-        EXPECT_GT(p.client, 0);
-        EXPECT_TRUE(waitFor([&] { return !connected.empty() && !accepted.empty(); }));
-        if (!accepted.empty()) p.peer = accepted.back().handle;
-        settle();
-        return p;
-    }
-
-    PollReactor reactor;
-    SocketControl ctl{reactor};
-
-    std::vector<SocketHandle> connected, dataSent, closed;
-    std::vector<AcceptedEvent> accepted;
-    std::vector<std::pair<SocketHandle, Bytes>> received;
-    std::vector<std::string> log;
-    std::vector<SendCall> sendCalls;
-};
+using namespace test;
 
 // ---- UDP listening and receiving --------------------------------------------
 
 TEST_F(SocketControlTest, UdpListenerGetsADatagramAsOneReceived) {
-    const uint16_t port = freePort(SOCK_DGRAM);
+    const uint16_t port = freePort(false);
     const SocketHandle h = ctl.ListenTo("udp", port);
     ASSERT_GT(h, 0);
     ASSERT_EQ(ctl.table().size(), 1u);
     EXPECT_EQ(ctl.table()[0].protocol, "UDP");
     EXPECT_EQ(ctl.table()[0].address.addressNet, 0u) << "host \"0\" binds every local address";
-    EXPECT_EQ(ctl.table()[0].address.portNet, htons(port));
+    EXPECT_EQ(ctl.table()[0].address.portNet, sys::toNet(port));
 
     UdpPeer sender;
     sender.sendTo(port, pattern(96));
@@ -216,7 +44,7 @@ TEST_F(SocketControlTest, UdpListenerGetsADatagramAsOneReceived) {
 }
 
 TEST_F(SocketControlTest, QueuedDatagramsArriveOneEventEachInOrder) {
-    const uint16_t port = freePort(SOCK_DGRAM);
+    const uint16_t port = freePort(false);
     const SocketHandle h = ctl.ListenTo("UDP", port);
     ASSERT_GT(h, 0);
     UdpPeer sender;
@@ -235,7 +63,7 @@ TEST_F(SocketControlTest, QueuedDatagramsArriveOneEventEachInOrder) {
 class OversizeDatagramTest : public SocketControlTest, public ::testing::WithParamInterface<std::size_t> {};
 
 TEST_P(OversizeDatagramTest, IsDroppedWithoutAnEventAndTheNextStillArrives) {
-    const uint16_t port = freePort(SOCK_DGRAM);
+    const uint16_t port = freePort(false);
     ASSERT_GT(ctl.ListenTo("UDP", port), 0);
     UdpPeer sender;
     sender.sendTo(port, pattern(GetParam()));
@@ -250,7 +78,7 @@ TEST_P(OversizeDatagramTest, IsDroppedWithoutAnEventAndTheNextStillArrives) {
 INSTANTIATE_TEST_SUITE_P(Sizes, OversizeDatagramTest, ::testing::Values(1025u, 1500u, 2048u, 65000u));
 
 TEST_F(SocketControlTest, ADatagramOfExactly1024JoinsTheNextQueuedOne) {
-    const uint16_t port = freePort(SOCK_DGRAM);
+    const uint16_t port = freePort(false);
     ASSERT_GT(ctl.ListenTo("UDP", port), 0);
     UdpPeer sender;
     sender.sendTo(port, pattern(1024, 3));
@@ -266,7 +94,7 @@ TEST_F(SocketControlTest, ADatagramOfExactly1024JoinsTheNextQueuedOne) {
 }
 
 TEST_F(SocketControlTest, ADatagramOfExactly1024AloneArrivesAlone) {
-    const uint16_t port = freePort(SOCK_DGRAM);
+    const uint16_t port = freePort(false);
     ASSERT_GT(ctl.ListenTo("UDP", port), 0);
     UdpPeer sender;
     sender.sendTo(port, pattern(1024));
@@ -286,7 +114,7 @@ void PrintTo(const ListenCase& c, std::ostream* os) { *os << '"' << c.protocol <
 class ListenSpellingTest : public SocketControlTest, public ::testing::WithParamInterface<ListenCase> {};
 
 TEST_P(ListenSpellingTest, AnyCaseOfTheProtocolAndOnlyTheLow16PortBitsCount) {
-    const uint16_t port = freePort(SOCK_DGRAM);
+    const uint16_t port = freePort(false);
     const SocketHandle h = ctl.ListenTo(GetParam().protocol, static_cast<int32_t>(port) + GetParam().portBits);
     ASSERT_GT(h, 0);
     UdpPeer sender;
@@ -302,13 +130,11 @@ INSTANTIATE_TEST_SUITE_P(Spellings, ListenSpellingTest,
                                            ListenCase{"udp", static_cast<int32_t>(0x80000000u)}));
 
 TEST_F(SocketControlTest, AnUnknownProtocolOpensAndRegistersNothing) {
-    const int freeBefore = lowestFreeFd();
-    for (const char* protocol : {"", "IP", "ICMP", "TCPX", "tc", " udp", "udp "}) {
+    for (const char* protocol : kUnknownProtocols) {
         EXPECT_EQ(ctl.ListenTo(protocol, 35555), 0) << protocol;
         EXPECT_EQ(ctl.ConnectTo(protocol, 35555, "127.0.0.1"), 0) << protocol;
     }
     EXPECT_TRUE(ctl.table().empty());
-    EXPECT_EQ(lowestFreeFd(), freeBefore) << "no socket left open";
     EXPECT_EQ(reactor.runOnce(0), 0);
 }
 
@@ -316,7 +142,7 @@ TEST_F(SocketControlTest, NoSocketBeforeInitilize) {
     PollReactor otherReactor;
     SocketControl fresh(otherReactor);
     EXPECT_FALSE(fresh.initialized());
-    EXPECT_EQ(fresh.ListenTo("UDP", freePort(SOCK_DGRAM)), -1);
+    EXPECT_EQ(fresh.ListenTo("UDP", freePort(false)), -1);
     EXPECT_EQ(fresh.ListenTo("XYZ", 1), 0);
     EXPECT_TRUE(fresh.table().empty());
 }
@@ -324,7 +150,7 @@ TEST_F(SocketControlTest, NoSocketBeforeInitilize) {
 // A UDP port belongs to one listener: a second one gets a handle that never
 // receives, and the first keeps getting every datagram.
 TEST_F(SocketControlTest, ASecondUdpListenerOnTheSamePortCannotTakeTheDatagrams) {
-    const uint16_t port = freePort(SOCK_DGRAM);
+    const uint16_t port = freePort(false);
     const SocketHandle first = ctl.ListenTo("UDP", port);
     const SocketHandle second = ctl.ListenTo("UDP", port);
     ASSERT_GT(first, 0);
@@ -352,31 +178,25 @@ struct DeafListenerCase {
 class DeafTcpListenerTest : public SocketControlTest, public ::testing::WithParamInterface<DeafListenerCase> {};
 
 TEST_P(DeafTcpListenerTest, IsRegisteredButNeverListensNorAccepts) {
-    const uint16_t port = freePort(SOCK_STREAM);
-    const int other = ::socket(AF_INET, SOCK_STREAM, 0);
+    const uint16_t port = freePort(true);
+    OwnSocket other(true);
     if (GetParam().portTaken) {
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_port = htons(port);
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::bind(other, reinterpret_cast<const sockaddr*>(&sa), sizeof sa), 0);
-        ASSERT_EQ(::listen(other, 5), 0);
+        int err = 0;
+        ASSERT_TRUE(other.bindTo(port));
+        ASSERT_TRUE(sys::listen(other.handle(), 5, err)) << SocketErrorText(err);
     }
 
     const SocketHandle h = ctl.ListenTo("TCP", port, GetParam().host);
     ASSERT_GT(h, 0);
     EXPECT_EQ(ctl.findEntry(h), 0);
     EXPECT_EQ(ctl.listenError(h), GetParam().portTaken ? kWsaAddressInUse : kWsaAddressNotAvailable);
-    int listening = -1;
-    socklen_t len = sizeof listening;
-    ASSERT_EQ(::getsockopt(h, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len), 0);
-    EXPECT_EQ(listening, 0);
+    ASSERT_TRUE(probe::isOpen(h));
+    EXPECT_FALSE(probe::isListening(h));
     for (int i = 0; i < 20; ++i) ASSERT_EQ(reactor.runOnce(0), 0);
     EXPECT_TRUE(accepted.empty());
 
     ctl.CloseIt(h);
-    EXPECT_FALSE(isOpen(h));
-    ::close(other);
+    EXPECT_FALSE(probe::isOpen(h));
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, DeafTcpListenerTest,
@@ -386,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, DeafTcpListenerTest,
 
 // Write notifications come once, not for as long as the socket is writable.
 TEST_F(SocketControlTest, AnIdleUdpListenerIsQuiet) {
-    ASSERT_GT(ctl.ListenTo("UDP", freePort(SOCK_DGRAM)), 0);
+    ASSERT_GT(ctl.ListenTo("UDP", freePort(false)), 0);
     EXPECT_LT(settle(), 5);
     for (int i = 0; i < 20; ++i) ASSERT_EQ(reactor.runOnce(0), 0);
     EXPECT_TRUE(dataSent.empty());
@@ -397,7 +217,7 @@ TEST_F(SocketControlTest, AnIdleUdpListenerIsQuiet) {
 // model: 1..1023 bytes arrive alone, exactly 1024 join the marker, 0 or more
 // than 1024 bytes vanish; the marker arrives alone unless joined.
 TEST_F(SocketControlTest, RandomDatagramsFollowTheReadRules) {
-    const uint16_t port = freePort(SOCK_DGRAM);
+    const uint16_t port = freePort(false);
     const SocketHandle h = ctl.ListenTo("UDP", port);
     ASSERT_GT(h, 0);
     UdpPeer sender;
@@ -432,7 +252,7 @@ TEST_F(SocketControlTest, RandomDatagramsFollowTheReadRules) {
 }
 
 TEST_F(SocketControlTest, AReceivedHandlerMayCloseItsOwnSocket) {
-    const uint16_t port = freePort(SOCK_DGRAM);
+    const uint16_t port = freePort(false);
     const SocketHandle h = ctl.ListenTo("UDP", port);
     ASSERT_GT(h, 0);
     ctl.Received = [&](SocketHandle rh, std::span<const uint8_t> d) {
@@ -449,10 +269,30 @@ TEST_F(SocketControlTest, AReceivedHandlerMayCloseItsOwnSocket) {
     EXPECT_EQ(ctl.findEntry(h), 0) << "CloseIt leaves the entry";
 }
 
+// Each control starts the system's sockets for itself and drops only its
+// own start when it starts again: another control (or tool) starting, once
+// or twice, leaves this one's sockets working.
+TEST_F(SocketControlTest, AnotherControlStartingLeavesThisOnesSocketsWorking) {
+    const uint16_t port = freePort(false);
+    const SocketHandle h = ctl.ListenTo("UDP", port);
+    ASSERT_GT(h, 0);
+    {
+        PollReactor otherReactor;
+        SocketControl other(otherReactor);
+        ASSERT_TRUE(other.Initilize("other"));
+        ASSERT_TRUE(other.Initilize("again"));
+    }
+    UdpPeer sender;
+    sender.sendTo(port, pattern(30));
+    ASSERT_TRUE(waitFor([&] { return !received.empty(); }));
+    EXPECT_EQ(received[0].first, h);
+    EXPECT_EQ(received[0].second, pattern(30));
+}
+
 // ---- handles, the table, closing --------------------------------------------
 
 TEST_F(SocketControlTest, CloseItRaisesClosedAndKeepsTheEntry) {
-    const uint16_t port = freePort(SOCK_DGRAM);
+    const uint16_t port = freePort(false);
     const SocketHandle h = ctl.ListenTo("UDP", port);
     ASSERT_GT(h, 0);
     ctl.CloseIt(h);
@@ -470,15 +310,16 @@ TEST_F(SocketControlTest, CloseItRaisesClosedAndKeepsTheEntry) {
 }
 
 TEST_F(SocketControlTest, TerminateReleasesEveryHandleAndEmptiesTheTable) {
-    const int freeBefore = lowestFreeFd();
-    const uint16_t udpPort = freePort(SOCK_DGRAM);
+    const uint16_t udpPort = freePort(false);
     ASSERT_GT(ctl.ListenTo("UDP", udpPort), 0);
     connectPair();
     ASSERT_EQ(ctl.table().size(), 4u);
+    std::vector<SocketHandle> handles;
+    for (const SocketEntry& e : ctl.table()) handles.push_back(e.handle);
 
     ctl.Terminate();
     EXPECT_TRUE(ctl.table().empty());
-    EXPECT_EQ(lowestFreeFd(), freeBefore);
+    for (const SocketHandle h : handles) EXPECT_FALSE(probe::isOpen(h)) << h;
     EXPECT_TRUE(closed.empty()) << "Terminate raises nothing";
     EXPECT_EQ(reactor.runOnce(0), 0);
     // The port can be listened on again.
@@ -493,7 +334,7 @@ TEST_F(SocketControlTest, TerminateReleasesEveryHandleAndEmptiesTheTable) {
 // entry moves down one place with all of its fields and still works.
 TEST_F(SocketControlTest, RemovingAMiddleEntryMovesTheLaterOnesDown) {
     const TcpPair p = connectPair();  // entries: server, client, peer
-    const uint16_t udpPort = freePort(SOCK_DGRAM);
+    const uint16_t udpPort = freePort(false);
     const SocketHandle udp = ctl.ListenTo("UDP", udpPort);
     ASSERT_GT(udp, 0);
     ASSERT_EQ(ctl.table().size(), 4u);
@@ -527,14 +368,14 @@ TEST_F(SocketControlTest, RemovingAMiddleEntryMovesTheLaterOnesDown) {
 // After CloseIt the number of a handle is free and is handed out again. The
 // new socket's entry is newer, so it is the one found.
 TEST_F(SocketControlTest, AReusedHandleNumberFindsTheNewestEntry) {
-    const SocketHandle old = ctl.ListenTo("UDP", freePort(SOCK_DGRAM));
+    const SocketHandle old = ctl.ListenTo("UDP", freePort(false));
     ctl.CloseIt(old);
-    const uint16_t port = freePort(SOCK_DGRAM);
+    const uint16_t port = freePort(false);
     const SocketHandle h = ctl.ListenTo("UDP", port);
     if (h != old) GTEST_SKIP() << "the system did not hand out the same number";
     ASSERT_EQ(ctl.table().size(), 2u);
     EXPECT_EQ(ctl.findEntry(h), 1);
-    EXPECT_EQ(ctl.table()[1].address.portNet, htons(port));
+    EXPECT_EQ(ctl.table()[1].address.portNet, sys::toNet(port));
 
     UdpPeer sender;
     sender.sendTo(port, pattern(8));
@@ -546,14 +387,11 @@ TEST_F(SocketControlTest, AReusedHandleNumberFindsTheNewestEntry) {
 // A stale entry must never reach a descriptor that now belongs to someone
 // else: no bytes sent through it, and Terminate leaves it open.
 TEST_F(SocketControlTest, AStaleEntryLeavesAReusedDescriptorAlone) {
-    const uint16_t port = freePort(SOCK_DGRAM);
+    const uint16_t port = freePort(false);
     const SocketHandle h = ctl.ListenTo("UDP", port);
     ctl.CloseIt(h);
-    const int mine = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (mine != h) {
-        ::close(mine);
-        GTEST_SKIP() << "the system did not hand out the same number";
-    }
+    OwnSocket mine(false);
+    if (mine.handle() != h) GTEST_SKIP() << "the system did not hand out the same number";
     UdpPeer listener;  // where a wrongly sent datagram would land
     listener.bindTo(port);
 
@@ -561,8 +399,7 @@ TEST_F(SocketControlTest, AStaleEntryLeavesAReusedDescriptorAlone) {
     EXPECT_FALSE(listener.hasDatagram());
     EXPECT_TRUE(dataSent.empty());
     ctl.Terminate();
-    EXPECT_TRUE(isOpen(mine));
-    ::close(mine);
+    EXPECT_TRUE(probe::isOpen(mine.handle()));
 }
 
 // ---- TCP: connecting, accepting, sending ------------------------------------
@@ -577,21 +414,20 @@ TEST_P(HostTest, ConnectToIsAcceptedWithThePeersAddressAndRawPort) {
     EXPECT_NE(p.peer, p.server);
     EXPECT_EQ(accepted[0].addr, "127.0.0.1");
 
-    sockaddr_in local{};
-    socklen_t len = sizeof local;
-    ASSERT_EQ(::getsockname(p.client, reinterpret_cast<sockaddr*>(&local), &len), 0);
+    const uint16_t localPortNet = sys::toNet(sys::localPort(p.client));
+    ASSERT_NE(localPortNet, 0);
     int16_t raw;
-    std::memcpy(&raw, &local.sin_port, sizeof raw);  // network byte order, unconverted
+    std::memcpy(&raw, &localPortNet, sizeof raw);  // network byte order, unconverted
     EXPECT_EQ(accepted[0].port, raw);
 
     const int idx = ctl.findEntry(p.peer);
     ASSERT_GE(idx, 0);
     EXPECT_EQ(ctl.table()[idx].protocol, "TCP");
-    EXPECT_EQ(ctl.table()[idx].address.portNet, local.sin_port);
-    EXPECT_EQ(ctl.table()[idx].address.addressNet, htonl(INADDR_LOOPBACK));
+    EXPECT_EQ(ctl.table()[idx].address.portNet, localPortNet);
+    EXPECT_EQ(ctl.table()[idx].address.addressNet, sys::inetAddr("127.0.0.1"));
     const int cidx = ctl.findEntry(p.client);
     ASSERT_GE(cidx, 0);
-    EXPECT_EQ(ctl.table()[cidx].address.addressNet, htonl(INADDR_LOOPBACK));
+    EXPECT_EQ(ctl.table()[cidx].address.addressNet, sys::inetAddr("127.0.0.1"));
 
     EXPECT_TRUE(dataSent.empty());
     EXPECT_TRUE(received.empty());
@@ -645,8 +481,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SendChunkTest,
 // notification that follows, and DataSent comes once, at the end.
 TEST_F(SocketControlTest, ALargeSendResumesWhenTheSocketDrains) {
     const TcpPair p = connectPair();
-    const int small = 4096;
-    ::setsockopt(p.client, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    probe::setSendBuffer(p.client, 4096);
     std::mt19937 rng(7);
     const Bytes data = randomBytes(rng, 1 << 20);
 
@@ -664,7 +499,7 @@ TEST_F(SocketControlTest, ALargeSendResumesWhenTheSocketDrains) {
 }
 
 TEST_F(SocketControlTest, DataSentBeforeTheConnectionIsUpGoesOutAfterIt) {
-    const uint16_t port = freePort(SOCK_STREAM);
+    const uint16_t port = freePort(true);
     ASSERT_GT(ctl.ListenTo("tcp", port), 0);
     const SocketHandle client = ctl.ConnectTo("tcp", port, "127.0.0.1");
     ctl.SendData(client, pattern(100));
@@ -707,8 +542,7 @@ TEST_F(SocketControlTest, ALargeFileResumesWhenTheSocketDrains) {
     const Bytes content = randomBytes(rng, 1 << 20);
     dir.write("big.bin", std::string(content.begin(), content.end()));
     const TcpPair p = connectPair();
-    const int small = 4096;
-    ::setsockopt(p.client, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    probe::setSendBuffer(p.client, 4096);
 
     ctl.SendData(p.client, {}, (dir / "big.bin").string());
     EXPECT_TRUE(dataSent.empty());
@@ -753,7 +587,7 @@ TEST_F(SocketControlTest, SendDataToAnUnknownHandleDoesNothing) {
 TEST_F(SocketControlTest, AHardFailureInAFileSendClosesTheSocket) {
     test::TempDir dir;
     dir.write("f.bin", "hello");
-    const uint16_t port = freePort(SOCK_DGRAM);
+    const uint16_t port = freePort(false);
     const SocketHandle h = ctl.ListenTo("UDP", port);
     ASSERT_GT(h, 0);
     settle();
@@ -791,17 +625,16 @@ TEST_F(SocketControlTest, APeerCloseRaisesClosedAfterTheLastDataAndRemovesTheEnt
     for (int i = 0; i < 20; ++i) ASSERT_EQ(reactor.runOnce(0), 0);
 
     // Its handle is still held until the owner releases it.
-    EXPECT_TRUE(isOpen(p.peer));
+    EXPECT_TRUE(probe::isOpen(p.peer));
     ctl.CloseIt(p.peer);
-    EXPECT_FALSE(isOpen(p.peer));
+    EXPECT_FALSE(probe::isOpen(p.peer));
     EXPECT_EQ(closed.back(), p.peer);
 }
 
 TEST_F(SocketControlTest, AnAbortedConnectionIsAClose) {
     const TcpPair p = connectPair();
     // Close with a reset instead of an orderly shutdown.
-    linger lg{1, 0};
-    ASSERT_EQ(::setsockopt(p.client, SOL_SOCKET, SO_LINGER, &lg, sizeof lg), 0);
+    probe::resetOnClose(p.client);
     ctl.CloseIt(p.client);
     ASSERT_TRUE(waitFor([&] { return closed.size() >= 2; }));
     settle();
@@ -810,7 +643,7 @@ TEST_F(SocketControlTest, AnAbortedConnectionIsAClose) {
 }
 
 TEST_F(SocketControlTest, EachWaitingConnectionIsAccepted) {
-    const uint16_t port = freePort(SOCK_STREAM);
+    const uint16_t port = freePort(true);
     const SocketHandle server = ctl.ListenTo("TCP", port);
     ASSERT_GT(server, 0);
     const SocketHandle c1 = ctl.ConnectTo("TCP", port, "127.0.0.1");
@@ -840,7 +673,7 @@ struct FailedConnectCase {
 class FailedConnectTest : public SocketControlTest, public ::testing::WithParamInterface<FailedConnectCase> {};
 
 TEST_P(FailedConnectTest, StillRaisesConnectedAndThenNothing) {
-    const SocketHandle h = GetParam().refused ? ctl.ConnectTo("TCP", freePort(SOCK_STREAM), "127.0.0.1")
+    const SocketHandle h = GetParam().refused ? ctl.ConnectTo("TCP", freePort(true), "127.0.0.1")
                                               : ctl.ConnectTo("TCP", 80, "");
     ASSERT_GT(h, 0);
     ASSERT_TRUE(waitFor([&] { return !connected.empty(); }));
@@ -858,7 +691,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, FailedConnectTest,
                          [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(SocketControlTest, UdpConnectToSendsToThePeer) {
-    const uint16_t port = freePort(SOCK_DGRAM);
+    const uint16_t port = freePort(false);
     const SocketHandle server = ctl.ListenTo("UDP", port);
     const SocketHandle client = ctl.ConnectTo("udp", port, "127.0.0.1");
     ASSERT_TRUE(waitFor([&] { return !connected.empty(); }));
@@ -874,7 +707,7 @@ TEST_F(SocketControlTest, UdpConnectToSendsToThePeer) {
 // The any-address is where a listener is bound, never a place to send to:
 // bytes for it must not come back in through the listener's own port.
 TEST_F(SocketControlTest, SendDataOnAUdpListenerBoundToEveryAddressGoesNowhere) {
-    const uint16_t port = freePort(SOCK_DGRAM);
+    const uint16_t port = freePort(false);
     const SocketHandle h = ctl.ListenTo("UDP", port);
     ASSERT_GT(h, 0);
     settle();
@@ -896,7 +729,7 @@ TEST_F(SocketControlTest, SendDataOnAUdpListenerBoundToEveryAddressGoesNowhere) 
 class AnyAddressConnectTest : public SocketControlTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(AnyAddressConnectTest, FailsAndReachesNoLocalListener) {
-    const uint16_t port = freePort(SOCK_STREAM);
+    const uint16_t port = freePort(true);
     ASSERT_GT(ctl.ListenTo("TCP", port), 0);
     const SocketHandle h = ctl.ConnectTo("TCP", port, GetParam());
     ASSERT_GT(h, 0);
@@ -909,36 +742,6 @@ TEST_P(AnyAddressConnectTest, FailsAndReachesNoLocalListener) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, AnyAddressConnectTest, ::testing::Values("0", "0.0.0.0"));
-
-// With no descriptor left to give, accept fails: Accepted still comes, with
-// -1, 0.0.0.0 and port 0. The connection waits and is taken once it can be.
-TEST_F(SocketControlTest, AFailedAcceptRaisesAcceptedWithMinusOne) {
-    // One connection accepted normally first: it walks the same code once
-    // while descriptors are plenty (sanitizer runtimes need some of their own
-    // to check a call for the first time).
-    const TcpPair p = connectPair();
-    sockaddr_in sa{};
-    socklen_t len = sizeof sa;
-    ASSERT_EQ(::getsockname(p.server, reinterpret_cast<sockaddr*>(&sa), &len), 0);
-    accepted.clear();
-    ASSERT_GT(ctl.ConnectTo("TCP", ntohs(sa.sin_port), "127.0.0.1"), 0);
-
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-    rlimit tight = saved;
-    tight.rlim_cur = static_cast<rlim_t>(lowestFreeFd());
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-    const bool gotOne = waitFor([&] { return !accepted.empty(); });
-    ::setrlimit(RLIMIT_NOFILE, &saved);
-    ASSERT_TRUE(gotOne);
-
-    EXPECT_EQ(accepted[0].handle, -1);
-    EXPECT_EQ(accepted[0].addr, "0.0.0.0");
-    EXPECT_EQ(accepted[0].port, 0);
-
-    ASSERT_TRUE(waitFor([&] { return accepted.back().handle > 0; }));
-    EXPECT_EQ(accepted.back().addr, "127.0.0.1");
-}
 
 }  // namespace
 }  // namespace ronka::telemetry

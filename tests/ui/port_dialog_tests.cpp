@@ -12,11 +12,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <functional>
 #include <sstream>
 
@@ -177,11 +172,8 @@ TEST_F(PortButtonTest, AKnobTurnedJustBeforeThePortDialogIsKept) {
 TEST_F(PortButtonTest, APortHeldByAnotherProgramIsExplainedInTheDialog) {
     app::Settings settings = app::defaultSettings();
     settings.outgauge_port = test::freeUdpPort();
-    const int other = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(settings.outgauge_port));
-    ASSERT_EQ(::bind(other, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
+    const test::UdpPortHolder other(settings.outgauge_port);
+    ASSERT_TRUE(other.holds());
     start(settings);
 
     usePortButton([&](QDialog& dialog) {
@@ -192,7 +184,6 @@ TEST_F(PortButtonTest, APortHeldByAnotherProgramIsExplainedInTheDialog) {
             << help->text().toStdString();
     });
     program.shutDown(0, 0);
-    ::close(other);
 }
 
 }  // namespace

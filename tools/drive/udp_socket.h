@@ -1,7 +1,7 @@
 #pragma once
 // The little UDP the drive tools need: send datagrams to one address, or
-// listen on a port of every local address. udp_socket_posix.cpp holds the
-// only platform code; a Winsock version of that one file ports the tools.
+// listen on a port of every local address. One file per platform behind
+// this header: udp_socket_posix.cpp, udp_socket_win.cpp (Windows Sockets).
 
 #include <chrono>
 #include <cstddef>
@@ -50,7 +50,7 @@ private:
     explicit UdpSocket(int fd) : fd_(fd) {}
     void close();
 
-    int fd_ = -1;
+    int fd_ = -1;  // a descriptor, or a Windows socket (whose values fit 32 bits)
     // Destination of a sender, as the system's address structure.
     std::string dest_;
 };

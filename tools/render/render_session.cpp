@@ -35,7 +35,8 @@ app::Settings settingsFor(const RenderOptions& options) {
 }  // namespace
 
 EngineRig::EngineRig(audio::SoundLibrary& lib, const RenderOptions& options)
-    : settings_(settingsFor(options)),
+    : lib_(lib),
+      settings_(settingsFor(options)),
       fuelTimer_([this] { return nowMs_; }, 3000, false),
       random_(options.seed),
       state_(settings_.vol_knob, settings_.layer_table),
@@ -49,7 +50,7 @@ EngineRig::EngineRig(audio::SoundLibrary& lib, const RenderOptions& options)
 EngineRig::~EngineRig() { engine_.freeAllBuffers(); }
 
 std::optional<RenderStats> renderDrive(const RenderOptions& options, const telemetry::DriveFile& drive,
-                                       const FrameSink& sink, std::string* error) {
+                                       const FrameSink& sink, std::string* error, const RowHook& beforeRow) {
     RenderStats stats;
     auto lib = audio::OpenALSoundLibrary::createLoopback(options.sampleRate);
     if (!lib || !lib->isOpen()) {
@@ -95,6 +96,7 @@ std::optional<RenderStats> renderDrive(const RenderOptions& options, const telem
             eng.onFuelTimerTick();
             ++stats.fuelTicks;
         } else {
+            if (beforeRow) beforeRow(*rig, next);
             datagram = telemetry::encodeOutGauge(drive.rows[next].frame);
             eng.onDatagram(datagram);
             ++stats.datagrams;

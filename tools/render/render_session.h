@@ -62,11 +62,14 @@ public:
 
     engine::Engine& engine() { return engine_; }
     engine::VirtualTimer& fuelTimer() { return fuelTimer_; }
+    audio::SoundLibrary& sound() { return lib_; }
+    Messages& messages() { return messages_; }
     // Moves the virtual clock the fuel timer reads.
     void setNow(int64_t ms) { nowMs_ = ms; }
     const std::vector<std::string>& warnings() const { return warnings_; }
 
 private:
+    audio::SoundLibrary& lib_;
     int64_t nowMs_ = 0;
     std::vector<std::string> warnings_;
     app::Settings settings_;
@@ -82,10 +85,15 @@ private:
 // Calls sink with consecutive blocks of interleaved stereo float frames.
 using FrameSink = std::function<void(const float* frames, int count)>;
 
+// Called right before the datagram of a row is handled, with the engine as
+// the drive so far has left it: the place to act as a window would (the
+// editor opening and starting a test run).
+using RowHook = std::function<void(EngineRig& rig, std::size_t row)>;
+
 // Renders the drive. Returns nothing and sets *error when the mixer cannot
 // be opened.
 std::optional<RenderStats> renderDrive(const RenderOptions& options, const telemetry::DriveFile& drive,
-                                       const FrameSink& sink, std::string* error);
+                                       const FrameSink& sink, std::string* error, const RowHook& beforeRow = {});
 
 // Writes 16-bit stereo WAV at the given rate. False with *error on failure.
 bool writeWav16(const std::string& path, const std::vector<float>& interleavedStereo, int sampleRate,

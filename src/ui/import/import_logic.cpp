@@ -102,12 +102,14 @@ ImportLogic::ImportLogic(ImportValues values, ImportHost& host, audio::SoundLibr
 
 ImportLogic::~ImportLogic() { stopPreview(); }
 
+// Folders are shown and handed to the host with '/' on every system, as Qt
+// does; Windows takes it in every file call.
 bool ImportLogic::showFolder(const std::string& folder) {
     const fs::path p = folderPath(folder);
-    const auto listing = host_.list(p.string());
+    const auto listing = host_.list(p.generic_string());
     if (!listing) return false;
 
-    view_.folder = p.string();
+    view_.folder = p.generic_string();
     // The drive: the one whose top holds the folder most closely.
     view_.drive = -1;
     std::size_t best = 0;
@@ -131,16 +133,16 @@ bool ImportLogic::showFolder(const std::string& folder) {
     folderPaths_.clear();
     view_.folders.clear();
     for (std::size_t i = 0; i < chain.size(); ++i) {
-        const std::string name = i == 0 ? chain[i].string() : chain[i].filename().string();
+        const std::string name = i == 0 ? chain[i].generic_string() : chain[i].filename().string();
         view_.folders.push_back({name, static_cast<int>(i), true});
-        folderPaths_.push_back(chain[i].string());
+        folderPaths_.push_back(chain[i].generic_string());
     }
     view_.folderCurrent = static_cast<int>(chain.size()) - 1;
     std::vector<std::string> inside = listing->folders;
     sortNames(inside);
     for (const std::string& name : inside) {
         view_.folders.push_back({name, static_cast<int>(chain.size()), false});
-        folderPaths_.push_back((p / name).string());
+        folderPaths_.push_back((p / name).generic_string());
     }
 
     allFiles_ = listing->files;
@@ -181,8 +183,7 @@ void ImportLogic::clickFile(int index) {
     if (view_.closed || index < 0 || index >= static_cast<int>(view_.files.size())) return;
     view_.file = index;
     std::string dir = view_.folder;
-    if (dir.empty() || dir.back() != static_cast<char>(fs::path::preferred_separator))
-        dir += static_cast<char>(fs::path::preferred_separator);
+    if (dir.empty() || dir.back() != '/') dir += '/';
     v_.lastDir = dir;
     // The path box reports a change only when its text changes.
     std::string path = dir + view_.files[static_cast<std::size_t>(index)];

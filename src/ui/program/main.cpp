@@ -22,6 +22,7 @@
 
 #include "app/options_file.h"
 #include "app/program.h"
+#include "app/single_instance.h"
 #include "app/user_folder.h"
 #include "core/command_line.h"
 #include "core/program_folders.h"
@@ -204,7 +205,7 @@ int main(int argc, char** argv) {
 
     // One copy per user: a second one ends before showing anything. Without
     // a lock the program still runs; two copies would find the port taken.
-    ui::SingleInstance instance;
+    app::SingleInstance instance;
     if (!instance.isFirst()) return 0;
     if (!instance.problem().empty())
         std::fprintf(stderr, "ronkavox: cannot make sure only one copy runs: %s\n", instance.problem().c_str());

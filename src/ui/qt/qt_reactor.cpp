@@ -54,6 +54,11 @@ void QtReactor::unwatch(int fd) {
     watches_.erase(it);
 }
 
+void QtReactor::post(std::function<void()> call) {
+    // Queued on this object: dropped with it.
+    if (call) QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+}
+
 void QtReactor::fire(int fd, uint64_t serial, bool readable, bool writable) {
     auto it = watches_.find(fd);
     // A descriptor unwatched (or watched anew) since this was queued is not

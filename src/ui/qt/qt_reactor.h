@@ -20,6 +20,7 @@ public:
     bool watch(int fd, bool wantRead, bool wantWrite, Callback cb) override;
     void modify(int fd, bool wantRead, bool wantWrite) override;
     void unwatch(int fd) override;
+    void post(std::function<void()> call) override;
 
 private:
     struct Watch {

@@ -83,8 +83,9 @@ public:
             reason = "it is not a regular file";
             return false;
         }
-        entries[destination] = *from;
-        links.erase(destination);
+        const std::string key = fs::path(destination).generic_string();
+        entries[key] = *from;
+        links.erase(key);
         return true;
     }
     audio::SoundBuffer reloadSlot(int slotIndex, const std::string& path) override {
@@ -102,7 +103,7 @@ public:
     void settingsChanged() override { ++settingsChanges; }
 
     const Entry* find(const std::string& path) const {
-        std::string p = fs::path(path).lexically_normal().string();
+        std::string p = fs::path(path).lexically_normal().generic_string();
         if (p.size() > 1 && p.back() == '/') p.pop_back();
         if (auto l = links.find(p); l != links.end()) p = l->second;
         auto it = entries.find(p);
@@ -480,7 +481,7 @@ TEST_F(ImportLogicTest, AFailedCopyKeepsTheSlotAndSaysWhereAndWhy) {
         ASSERT_EQ(messages.warnings.size(), 1u);
         const std::string& w = messages.warnings[0];
         EXPECT_NE(w.find(r.path), std::string::npos) << w;
-        EXPECT_NE(w.find(kCarFolder + "/XRT_off_low.wav"), std::string::npos) << w;
+        EXPECT_NE(w.find(fs::path(kCarFolder + "/XRT_off_low.wav").make_preferred().string()), std::string::npos) << w;
         EXPECT_NE(w.find(r.reason), std::string::npos) << w;
         EXPECT_EQ(disk.contents(kCarFolder + "/XRT_off_low.wav"), kWav + "old");
         EXPECT_TRUE(disk.reloads.empty());

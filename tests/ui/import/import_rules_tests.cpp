@@ -12,6 +12,10 @@ namespace ronka::ui::importer {
 namespace {
 
 constexpr int kXRT = 7;
+// The platform's one separator, and the other one: a backslash on POSIX
+// systems (where it would be part of a name), "/" on Windows.
+constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
+constexpr char kOtherSeparator = kSeparator == '/' ? '\\' : '/';
 
 TEST(ImportDestination, TheSlotsFileInTheCarsFolder) {
     namespace fs = std::filesystem;
@@ -29,12 +33,13 @@ TEST(ImportDestination, TheSlotsFileInTheCarsFolder) {
         const auto path = destinationPath(root, r.car, r.code);
         ASSERT_TRUE(path) << r.code;
         const std::string code(telemetry::carCode(r.car));
-        EXPECT_EQ(*path, (fs::path(root) / "User Files" / code / r.file).string());
-        EXPECT_EQ(path->find("\\"), std::string::npos);
-        EXPECT_EQ(path->find("//"), std::string::npos);
+        EXPECT_EQ(*path, (fs::path(root) / "User Files" / code / r.file).make_preferred().string());
+        EXPECT_EQ(path->find(kOtherSeparator), std::string::npos);
+        EXPECT_EQ(path->find(std::string(2, kSeparator)), std::string::npos);
     }
     // A root given with a trailing separator still gives one separator.
-    EXPECT_EQ(destinationPath("/tmp/prog/", kXRT, 1), "/tmp/prog/User Files/XRT/XRT_on_verylow.wav");
+    EXPECT_EQ(destinationPath("/tmp/prog/", kXRT, 1),
+              fs::path("/tmp/prog/User Files/XRT/XRT_on_verylow.wav").make_preferred().string());
     EXPECT_FALSE(destinationPath(root, 0, 6));     // no car
     EXPECT_FALSE(destinationPath(root, kXRT, 0));  // no such slot
     EXPECT_FALSE(destinationPath(root, kXRT, 37));
