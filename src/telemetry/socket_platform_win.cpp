@@ -7,10 +7,12 @@
 // them, "0" for every local address included.
 #define _WINSOCK_DEPRECATED_NO_WARNINGS
 #include <winsock2.h>
+#include <iphlpapi.h>
 #include <mstcpip.h>
 #include <ws2tcpip.h>
 
 #include <cstring>
+#include <vector>
 
 #include "telemetry/socket_errors.h"
 
@@ -195,16 +197,16 @@ std::string lookUp(const std::string& host, int& err) {
 uint32_t inetAddr(const std::string& host) { return ::inet_addr(host.c_str()); }
 uint16_t toNet(uint16_t port) { return htons(port); }
 
-// Windows binds a socket only to an address of its own.
 bool isLocalAddress(uint32_t addressNet) {
-    const SOCKET s = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-    if (s == INVALID_SOCKET) return false;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = addressNet;
-    const bool local = ::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
-    ::closesocket(s);
-    return local;
+    // The table of this machine's IPv4 addresses; asked for its size first.
+    ULONG size = 0;
+    if (::GetIpAddrTable(nullptr, &size, FALSE) != ERROR_INSUFFICIENT_BUFFER || size == 0) return false;
+    std::vector<unsigned char> buffer(size);
+    auto* table = reinterpret_cast<MIB_IPADDRTABLE*>(buffer.data());
+    if (::GetIpAddrTable(table, &size, FALSE) != NO_ERROR) return false;
+    for (DWORD i = 0; i < table->dwNumEntries; ++i)
+        if (table->table[i].dwAddr == addressNet) return true;
+    return false;
 }
 
 int wait(std::vector<WaitItem>& items, int timeoutMs) {
