@@ -1,6 +1,8 @@
 // Cost of the editor's rules on the user-interface thread: the preview's
-// 10 ms refresh and a drag step on OpenAL Soft's loopback device, and
-// drawing the four band strips.
+// 10 ms refresh and a drag step on OpenAL Soft's loopback device, drawing
+// the four band strips, the full refresh of a newly loaded set, and loading
+// a set copied from a system that ignores letter case out of a crowded
+// folder.
 
 #include <benchmark/benchmark.h>
 
@@ -8,9 +10,15 @@
 #include <numbers>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
+#include <random>
+
 #include "audio/openal_sound_library.h"
+#include "engine/timer.h"
 #include "soundset/slots.h"
 #include "ui/editor/band_graph.h"
+#include "ui/editor/editor_logic.h"
 #include "ui/editor/preview.h"
 #include "ui/pointer.h"
 
@@ -90,6 +98,105 @@ void BM_DrawFourStrips(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawFourStrips);
+
+// The program behind the editor, doing nothing.
+struct QuietProgram final : ui::editor::EditorHost, ui::editor::SaveFormsHost {
+    void playClick() override {}
+    void loadCar(int) override {}
+    bool chooseCar() override { return false; }
+    void showLoadedLayers() override {}
+    void setWatchdog(bool) override {}
+    void editorClosed() override {}
+    ui::editor::WavOutcome assignWav(int) override { return {}; }
+    void removeWav(int) override {}
+    void playSavedSound() override {}
+    bool writeSet() override { return true; }
+    void runModal(ui::editor::SaveForm) override {}
+};
+
+struct ManualTimer final : engine::Timer {
+    void setInterval(int32_t ms) override { interval_ = ms; }
+    int32_t interval() const override { return interval_; }
+    void setEnabled(bool on) override { on_ = on; }
+    bool enabled() const override { return on_; }
+    int32_t interval_ = 0;
+    bool on_ = false;
+};
+
+// display_new_setting for two sets in turn, so every box, slider and label
+// has a new value to show and its rules run.
+void BM_DisplayNewSetting(benchmark::State& state) {
+    engine::KnobTable knobs{};
+    engine::LayerTable layers{};
+    engine::EngineState e(knobs, layers);
+    e.selected_car = 7;
+    e.edit_mode = 1;
+    for (std::size_t i = 0; i < e.slots.size(); ++i) e.slots[i] = static_cast<audio::SoundBuffer>(i + 1);
+    int32_t modified = 0, tab = 1;
+    QuietProgram program;
+    ManualTimer timer1, timer2;
+    auto lib = audio::OpenALSoundLibrary::createLoopback(44100);
+    ui::editor::EditorLogic logic({e, modified, tab}, program, program, *lib, timer1, timer2);
+    soundset::SoundSetRecord a = soundset::SoundSetRecord::defaults(), b = a;
+    b.set(soundset::pos::gbl_range, 7.5);
+    b.set(soundset::pos::gbl_range_dt_on, 2500);
+    b.set(soundset::pos::backfire_timing, 2);
+    bool flip = false;
+    for (auto _ : state) {
+        e.record = (flip = !flip) ? a : b;
+        logic.display_new_setting();
+    }
+}
+BENCHMARK(BM_DisplayNewSetting);
+
+// A library that takes any recording without decoding it.
+struct TakingLibrary final : audio::SoundLibrary {
+    bool dsInit2(std::intptr_t, int) override { return true; }
+    void dsSetFormat(int, int, int) override {}
+    void dsSetGlobalFocus(int) override {}
+    audio::SoundBuffer dsCreateDSB(std::span<const uint8_t>, int, std::string*) override { return 1; }
+    void dsFree(audio::SoundBuffer& b) override { b = 0; }
+    void dsPlayLooping(audio::SoundBuffer) override {}
+    void dsPlayNR(audio::SoundBuffer) override {}
+    void dsPlay(audio::SoundBuffer) override {}
+    void dsPlayEx(audio::SoundBuffer, int32_t, int32_t, int32_t) override {}
+    void dsPlayLoopingEx(audio::SoundBuffer, int32_t, int32_t, int32_t) override {}
+    void dsStop(audio::SoundBuffer) override {}
+    void dsCont(audio::SoundBuffer) override {}
+    bool dsIsPlaying(audio::SoundBuffer) override { return false; }
+    void dsSetVolume(audio::SoundBuffer, int32_t) override {}
+    void dsSetFrequency(audio::SoundBuffer, int32_t) override {}
+    void dsQuit() override {}
+};
+
+struct NoBoxes final : Messages {
+    void warning(const std::string&) override {}
+    void inform(const std::string&) override {}
+    bool askYesNo(const std::string&, const std::string&) override { return false; }
+};
+
+// A car folder "xrt" of 5,000 other files and the 33 recordings named in
+// lower case: every slot is found by its case variant.
+void BM_LoadSetInAnyCase(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("ronka-bench-" + std::to_string(std::random_device{}()));
+    const fs::path folder = root / "User Files" / "xrt";
+    fs::create_directories(folder);
+    for (int i = 0; i < 5000; ++i) std::ofstream(folder / ("take" + std::to_string(i) + ".wav")) << "x";
+    for (const soundset::SlotInfo& s : soundset::kSlots) {
+        std::string name = "xrt" + std::string(s.suffix);
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::ofstream(folder / name) << "RIFF";
+    }
+    TakingLibrary lib;
+    NoBoxes boxes;
+    soundset::SlotBuffers slots{};
+    for (auto _ : state) soundset::loadCarSlots(lib, boxes, root.string(), "XRT", slots);
+    state.counters["loaded"] = static_cast<double>(std::count_if(slots.begin(), slots.end(), [](auto b) { return b != 0; }));
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+BENCHMARK(BM_LoadSetInAnyCase)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

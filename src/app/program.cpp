@@ -12,20 +12,15 @@
 
 namespace ronka::app {
 
-namespace {
-
-// The bytes of a file; empty when it cannot be read or is implausibly big
-// for an interface sound.
-std::vector<uint8_t> readSmallFile(const std::filesystem::path& path) {
+std::vector<uint8_t> readInterfaceSound(const std::string& root, int number) {
     constexpr std::uintmax_t kLimit = 16u << 20;
+    const auto path = std::filesystem::path(root) / "resources" / "wave" / (std::to_string(number) + ".wav");
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size > kLimit) return {};
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-}  // namespace
 
 Program::Program(ProgramServices services)
     : sv_(std::move(services)),
@@ -70,8 +65,7 @@ void Program::startUp() {
 
     loads_.run([this] { engine_.loadSystemBuffers(); });
     for (int number : kUiSoundNumbers) {
-        const auto bytes = readSmallFile(std::filesystem::path(sv_.dataRoot) / "resources" / "wave" /
-                                         (std::to_string(number) + ".wav"));
+        const auto bytes = readInterfaceSound(sv_.dataRoot, number);
         s.ui_snd[static_cast<std::size_t>(number - 100)] = bytes.empty() ? 0 : sv_.sound.dsCreateDSB(bytes, 1, nullptr);
     }
 

@@ -49,6 +49,8 @@ struct AppState {
     std::array<std::string, 20> car_code{};  // 1..19 from the car table
     int32_t current_tab = 1;
     int32_t select_music_on = 1;
+    // 1 while the editor holds changes of the set that are not saved.
+    int32_t modified_flag = 0;
     // The folder of the WAV picked last in the import window during this
     // run (ending in a separator; empty until one is picked; not saved).
     std::string import_last_dir;
@@ -66,6 +68,11 @@ struct AppState {
         return number >= 100 && number <= 108 ? ui_snd[static_cast<std::size_t>(number - 100)] : 0;
     }
 };
+
+// The bytes of the interface sound `number` (resources/wave/<number>.wav
+// under the program's root); empty when there is none or it is implausibly
+// big for one.
+std::vector<uint8_t> readInterfaceSound(const std::string& root, int number);
 
 struct ProgramServices {
     audio::SoundLibrary& sound;

@@ -15,6 +15,11 @@ namespace ronka {
 // creates folders.
 bool replaceFileAtomically(const std::string& path, std::string_view contents, std::string* error = nullptr);
 
+// Creates `path` with `contents` in one step, only when no file of that name
+// exists: an existing file is never replaced (false, "File exists"). Like
+// replaceFileAtomically otherwise.
+bool createFileAtomically(const std::string& path, std::string_view contents, std::string* error = nullptr);
+
 // The same with a copy of the file `source`, which must be a regular file (a
 // folder, a FIFO or a device is refused at once). A link at `path` is
 // replaced by the copy, never written through.

@@ -24,6 +24,11 @@ bool copyToNewFile(const std::string& source, const std::string& path, const std
 // Puts `from` in the place of `to` in one step, replacing `to` if it exists.
 bool replaceFile(const std::string& from, const std::string& to, std::string& error);
 
+// Puts `from` in the place of `to` in one step, only when nothing of that
+// name exists yet: an existing `to` is left as it is and the call fails
+// ("File exists"). `from` is gone afterwards when it succeeds.
+bool placeNewFile(const std::string& from, const std::string& to, std::string& error);
+
 // Flushes the folder that holds `path` to the disk, so that a rename in it
 // survives a crash. Best effort: where folders cannot be flushed (or need
 // not be), nothing happens.

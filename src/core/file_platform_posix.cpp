@@ -104,6 +104,32 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& er
     return false;
 }
 
+bool placeNewFile(const std::string& from, const std::string& to, std::string& error) {
+    // A second name for the new file, made only where there is none: the
+    // file appears whole or not at all.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    const int err = errno;
+    if (err != EPERM && err != ENOTSUP && err != ENOSYS && err != EMLINK) {
+        error = reason(err);
+        return false;
+    }
+    // File systems without links (FAT, some network shares): the name is
+    // claimed exclusively, then the new file takes its place in one rename.
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = reason(errno);
+        return false;
+    }
+    ::close(fd);
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    error = reason(errno);
+    ::unlink(to.c_str());
+    return false;
+}
+
 void syncFolderOf(const std::string& path) {
     std::string folder = std::filesystem::path(path).parent_path().string();
     if (folder.empty()) folder = ".";

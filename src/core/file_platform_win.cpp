@@ -108,6 +108,13 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& er
     return false;
 }
 
+bool placeNewFile(const std::string& from, const std::string& to, std::string& error) {
+    // Without MOVEFILE_REPLACE_EXISTING the move fails where `to` exists.
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    error = reason(GetLastError());
+    return false;
+}
+
 // Renames are written through (MOVEFILE_WRITE_THROUGH); folders cannot be
 // flushed on their own.
 void syncFolderOf(const std::string&) {}

@@ -151,9 +151,13 @@ constexpr bool slotTableIsConsistent() {
 static_assert(slotTableIsConsistent());
 }  // namespace detail
 
-// root/User Files/XRT/XRT_on_low.wav, with the platform's one separator
-// throughout (the root's own included).
+// Where a slot's recording is written: root/User Files/XRT/XRT_on_low.wav,
+// with the platform's one separator throughout, the name in the exact case
+// of the tables (the folders found in any case, see user_files.h).
 std::string slotFilePath(const std::string& root, std::string_view carCode, const SlotInfo& slot);
+// Where it is read: that file, or where it is missing one whose name differs
+// only in case; slotFilePath when there is neither.
+std::string findSlotFile(const std::string& root, std::string_view carCode, const SlotInfo& slot);
 
 // The handles of the 33 slots, in slot order; 0 = no buffer.
 using SlotBuffers = std::array<audio::SoundBuffer, kSlotCount>;
@@ -161,8 +165,9 @@ using SlotBuffers = std::array<audio::SoundBuffer, kSlotCount>;
 // Frees all 33 handles.
 void freeSlots(audio::SoundLibrary& lib, SlotBuffers& buffers);
 
-// Frees all 33 handles, then loads each slot of the car in table order.
-// Missing files leave their slot at 0; unreadable ones show a warning.
+// Frees all 33 handles, then loads each slot of the car in table order
+// (findSlotFile). Missing files leave their slot at 0; unreadable ones show
+// a warning.
 void loadCarSlots(audio::SoundLibrary& lib, Messages& messages, const std::string& root,
                   std::string_view carCode, SlotBuffers& buffers);
 

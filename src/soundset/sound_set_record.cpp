@@ -7,6 +7,7 @@
 #include "core/atomic_file.h"
 #include "core/number.h"
 #include "core/value_text.h"
+#include "soundset/user_files.h"
 
 namespace ronka::soundset {
 
@@ -139,13 +140,20 @@ int parseSetText(std::string_view text, SoundSetRecord& rec) {
     return static_cast<int>(items.size());
 }
 
+namespace {
+std::string setFileName(std::string_view carCode) { return std::string(carCode) + ".dat"; }
+}  // namespace
+
 std::string setFilePath(const std::string& root, std::string_view carCode) {
-    const std::string code(carCode);
-    return (std::filesystem::path(root) / "User Files" / code / (code + ".dat")).make_preferred().string();
+    return CarFolder(root, carCode).forWriting(setFileName(carCode));
+}
+
+std::string findSetFile(const std::string& root, std::string_view carCode) {
+    return CarFolder(root, carCode).find(setFileName(carCode));
 }
 
 ReadResult readSetFile(const std::string& root, std::string_view carCode, SoundSetRecord& rec) {
-    const std::string path = setFilePath(root, carCode);
+    const std::string path = findSetFile(root, carCode);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return ReadResult::Missing;
     const auto text = readFilePrefix(path, kMaxSetFileBytes);
@@ -153,12 +161,12 @@ ReadResult readSetFile(const std::string& root, std::string_view carCode, SoundS
     return ReadResult::Found;
 }
 
-bool writeSetFile(const std::string& root, std::string_view carCode, const SoundSetRecord& rec) {
-    return replaceFileAtomically(setFilePath(root, carCode), formatSetLine(rec));
+bool writeSetFile(const std::string& root, std::string_view carCode, const SoundSetRecord& rec, std::string* error) {
+    return replaceFileAtomically(setFilePath(root, carCode), formatSetLine(rec), error);
 }
 
-bool createSetFile(const std::string& root, std::string_view carCode) {
-    return writeSetFile(root, carCode, SoundSetRecord::defaults());
+bool createSetFile(const std::string& root, std::string_view carCode, std::string* error) {
+    return createFileAtomically(setFilePath(root, carCode), formatSetLine(SoundSetRecord::defaults()), error);
 }
 
 }  // namespace ronka::soundset

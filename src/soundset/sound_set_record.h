@@ -137,22 +137,32 @@ std::string formatSetLine(const SoundSetRecord& rec);
 // becomes kFuelIntervalOfZero. Returns how many values were read.
 int parseSetText(std::string_view text, SoundSetRecord& rec);
 
-// Path of a car's set file under root: root/User Files/XRT/XRT.dat, with
-// the platform's one separator throughout (the root's own included).
+// Where a car's set file is written: root/User Files/XRT/XRT.dat, with the
+// platform's one separator throughout, the name
+// in the exact case of the car table (the folders found in any case, see
+// user_files.h).
 std::string setFilePath(const std::string& root, std::string_view carCode);
+// Where it is read: that file, or where it is missing one whose name differs
+// only in case; setFilePath when there is neither.
+std::string findSetFile(const std::string& root, std::string_view carCode);
 
 enum class ReadResult { Found, Missing };
 
-// Reads the car's set file into rec. Missing file: rec untouched.
-// A file that exists but cannot be read counts as found and changes nothing.
+// Reads the car's set file (findSetFile) into rec. Missing file: rec
+// untouched. A file that exists but cannot be read counts as found and
+// changes nothing.
 ReadResult readSetFile(const std::string& root, std::string_view carCode, SoundSetRecord& rec);
 
-// Writes rec as the car's set file, replacing it in one step. Returns false
-// when it could not be written (for example a missing car folder: folders
-// are never created); an existing file is then left as it was.
-bool writeSetFile(const std::string& root, std::string_view carCode, const SoundSetRecord& rec);
+// Writes rec as the car's set file, replacing it in one step. Returns false,
+// with the reason in `error` when given, when it could not be written (for
+// example a missing car folder: folders are never created); an existing file
+// is then left as it was.
+bool writeSetFile(const std::string& root, std::string_view carCode, const SoundSetRecord& rec,
+                  std::string* error = nullptr);
 
-// Writes the new-set default line.
-bool createSetFile(const std::string& root, std::string_view carCode);
+// Creates the car's set file with the new-set default line, in one step and
+// only where there is none: an existing file is never replaced (false, as
+// for any other failure).
+bool createSetFile(const std::string& root, std::string_view carCode, std::string* error = nullptr);
 
 }  // namespace ronka::soundset

@@ -83,6 +83,24 @@ TEST(AtomicFile, ReplacesWholeOrNotAtAll) {
     EXPECT_EQ(files, 1);
 }
 
+TEST(AtomicFile, ACreatedFileNeverReplacesOne) {
+    test::TempDir dir;
+    const std::string path = (dir / "a.dat").string();
+    std::string error;
+    ASSERT_TRUE(createFileAtomically(path, "first", &error)) << error;
+    EXPECT_EQ(dir.read("a.dat"), "first");
+    // A second creation finds the file there and leaves it as it was.
+    EXPECT_FALSE(createFileAtomically(path, "second", &error));
+    EXPECT_NE(error.find("exist"), std::string::npos) << error;  // "File exists", "File already exists"
+    EXPECT_EQ(dir.read("a.dat"), "first");
+    EXPECT_FALSE(createFileAtomically((dir / "missing/a.dat").string(), "x"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+    // No temporary files are left behind, whatever happened.
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) { (void)e; ++files; }
+    EXPECT_EQ(files, 1);
+}
+
 TEST(ValueText, ReadsOnlyAPrefixOfAHugeFile) {
     test::TempDir dir;
     dir.write("big", std::string(100000, '7'));

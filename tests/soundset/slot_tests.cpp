@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -199,13 +201,34 @@ TEST(SlotLoading, AnUnreadableFileWarnsAndTheRestLoad) {
     EXPECT_NE(messages.warnings[0].find("XRT_on_low.wav"), std::string::npos);
 }
 
-TEST(SlotLoading, FileNamesAreCaseExact) {
+TEST(SlotLoading, FilesAreWrittenInTheTablesCaseAndFoundInAnyCase) {
     test::TempDir root;
     test::FakeSoundLibrary lib;
     test::FakeMessages messages;
-    root.write("User Files/XRT/XRT_ON_LOW.WAV", kRiff);
+    // A set copied from a system that ignores case: the folder, the file
+    // names and the extension in other cases.
+    root.write("User Files/xrt/xrt_ON_LOW.WAV", kRiff);
+    root.write("User Files/xrt/XRT_shift_R.wav", kRiff);
+    root.write("User Files/xrt/XRT_turbo.wav.bak", kRiff);
     SlotBuffers buffers{};
     loadCarSlots(lib, messages, root.str(), "XRT", buffers);
-    const bool caseInsensitiveFs = std::filesystem::exists(root / "User Files/XRT/XRT_on_low.wav");
-    EXPECT_EQ(buffers[slot::on_low] != 0, caseInsensitiveFs);
+    EXPECT_NE(buffers[slot::on_low], 0);
+    EXPECT_NE(buffers[slot::shift_r], 0);
+    EXPECT_EQ(buffers[slot::turbo], 0) << "only the case may differ";
+    EXPECT_EQ(buffers[slot::on_mid], 0);
+
+    // Compared as files, not as strings: on a system that ignores case the
+    // exact name already names the file.
+    namespace fs = std::filesystem;
+    const SlotInfo& onLow = kSlots[slot::on_low];
+    EXPECT_TRUE(fs::equivalent(findSlotFile(root.str(), "XRT", onLow), root / "User Files/xrt/xrt_ON_LOW.WAV"));
+    // Written with the table's name, in the folder that is there.
+    const fs::path written = slotFilePath(root.str(), "XRT", onLow);
+    EXPECT_EQ(written.filename(), "XRT_on_low.wav");
+    EXPECT_TRUE(fs::equivalent(written.parent_path(), root / "User Files/xrt"));
+    // Once that exists, it is the one read.
+    root.write("User Files/xrt/XRT_on_low.wav", kRiff);
+    EXPECT_TRUE(fs::equivalent(findSlotFile(root.str(), "XRT", onLow), root / "User Files/xrt/XRT_on_low.wav"));
+    // Nothing at all: the exact path, missing.
+    EXPECT_EQ(fs::path(findSlotFile(root.str(), "FZR", onLow)), root / "User Files/FZR/FZR_on_low.wav");
 }

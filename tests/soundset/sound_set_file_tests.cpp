@@ -259,6 +259,39 @@ TEST(SoundSetFile, MissingFileOrFolderLeavesEverythingAlone) {
     EXPECT_FALSE(std::filesystem::exists(root / "User Files"));
 }
 
+TEST(SoundSetFile, ANewSetNeverReplacesAFileAndAFailureSaysWhy) {
+    SetDir dir;
+    dir.write("3000,6000\r\n");
+    std::string error;
+    EXPECT_FALSE(createSetFile(dir.str(), "XRT", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(dir.read(), "3000,6000\r\n");
+
+    test::TempDir noFolder;
+    EXPECT_FALSE(writeSetFile(noFolder.str(), "XRT", SoundSetRecord::defaults(), &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(SoundSetFile, ASetCopiedFromASystemThatIgnoresCaseIsReadAndSavedInTheTablesCase) {
+    test::TempDir root;
+    root.write("User Files/xrt/xrt.DAT", "3000,6000\r\n");
+    SoundSetRecord r;
+    ASSERT_EQ(readSetFile(root.str(), "XRT", r), ReadResult::Found);
+    EXPECT_EQ(r.rpm_on(1), 3000);
+    EXPECT_EQ(r.rpm_on(2), 6000);
+    // Written in the folder that is there, under the table's name; that
+    // file is read from then on.
+    r.set(pos::rpm_on1, 2500);
+    ASSERT_TRUE(writeSetFile(root.str(), "XRT", r));
+    EXPECT_EQ(root.read("User Files/xrt/XRT.dat"), formatSetLine(r));
+    SoundSetRecord back;
+    readSetFile(root.str(), "XRT", back);
+    EXPECT_EQ(back.rpm_on(1), 2500);
+    // A different name is not a case variant.
+    root.write("User Files/xrt/FXR.dat.old", kDefaultLine);
+    EXPECT_EQ(readSetFile(root.str(), "FXR", back), ReadResult::Missing);
+}
+
 TEST(SoundSetFile, ThousandValuesAndBinaryJunkAreHarmless) {
     SetDir dir;
     std::string many;

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <algorithm>
@@ -30,6 +31,11 @@
 #include "resources/main_layout.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_logic.h"
+#include "soundset/slots.h"
+#include "telemetry/outgauge.h"
+#include "ui/carselect/carselect.h"
+#include "ui/editor/editor_window.h"
+#include "ui/editor/save_forms.h"
 #include "ui/import/import_window.h"
 #include "ui/import/slot_files.h"
 #include "ui/port/port_dialog.h"
@@ -163,6 +169,135 @@ QImage importWindow() {
     logic.clickFile(0);
     logic.setPreview(true);
     ui::importer::ImportWindow w(logic);
+    w.show();
+    return w.grab().toImage();
+}
+
+// A library that hands out a handle for every recording, so a set's slots
+// count as loaded (nothing is heard).
+class CountingLibrary final : public audio::SoundLibrary {
+public:
+    bool dsInit2(std::intptr_t, int) override { return true; }
+    void dsSetFormat(int, int, int) override {}
+    void dsSetGlobalFocus(int) override {}
+    audio::SoundBuffer dsCreateDSB(std::span<const uint8_t>, int, std::string*) override { return ++next_; }
+    void dsFree(audio::SoundBuffer& b) override { b = 0; }
+    void dsPlayLooping(audio::SoundBuffer) override {}
+    void dsPlayNR(audio::SoundBuffer) override {}
+    void dsPlay(audio::SoundBuffer) override {}
+    void dsPlayEx(audio::SoundBuffer, int32_t, int32_t, int32_t) override {}
+    void dsPlayLoopingEx(audio::SoundBuffer, int32_t, int32_t, int32_t) override {}
+    void dsStop(audio::SoundBuffer) override {}
+    void dsCont(audio::SoundBuffer) override {}
+    bool dsIsPlaying(audio::SoundBuffer) override { return false; }
+    void dsSetVolume(audio::SoundBuffer, int32_t) override {}
+    void dsSetFrequency(audio::SoundBuffer, int32_t) override {}
+    void dsQuit() override {}
+
+private:
+    audio::SoundBuffer next_ = 0;
+};
+
+class StoppedTimer final : public engine::Timer {
+public:
+    void setInterval(int32_t ms) override { interval_ = ms; }
+    int32_t interval() const override { return interval_; }
+    void setEnabled(bool) override {}
+    bool enabled() const override { return false; }
+
+private:
+    int32_t interval_ = 0;
+};
+
+// The editor's program for the sheet: the example sets of the program
+// folder (build/bin) loaded, nothing else.
+class SheetEditorHost final : public ui::editor::EditorHost, public ui::editor::SaveFormsHost {
+public:
+    SheetEditorHost(engine::EngineState& e, std::string root) : e_(e), root_(std::move(root)) {}
+    void playClick() override {}
+    void loadCar(int car) override {
+        SilentMessages messages;
+        const std::string code(telemetry::carCode(car));
+        soundset::loadCarSlots(sound_, messages, root_, code, e_.slots);
+        soundset::readSetFile(root_, code, e_.record);
+    }
+    bool chooseCar() override { return false; }
+    void showLoadedLayers() override {}
+    void setWatchdog(bool) override {}
+    void editorClosed() override {}
+    ui::editor::WavOutcome assignWav(int) override { return {}; }
+    void removeWav(int) override {}
+    void playSavedSound() override {}
+    bool writeSet() override { return true; }
+    void runModal(ui::editor::SaveForm) override {}
+
+private:
+    engine::EngineState& e_;
+    std::string root_;
+    CountingLibrary sound_;
+};
+
+QImage editorWindow(int car, int tab) {
+    app::Settings settings = app::defaultSettings();
+    engine::EngineState e(settings.vol_knob, settings.layer_table);
+    e.selected_car = car;
+    e.edit_mode = 1;
+    e.user_mode = 1;
+    int32_t modified = 0, currentTab = tab;
+    SheetEditorHost host(e, QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+    SilentLibrary sound;
+    StoppedTimer timer1, timer2;
+    ui::editor::EditorLogic logic({e, modified, currentTab}, host, host, sound, timer1, timer2);
+    logic.load();
+    ui::editor::EditorWindow w(logic);
+    w.follow();
+    w.show();
+    return w.grab().toImage();
+}
+
+// The save prompt or the saved notice, grabbed from inside its own loop and
+// then dismissed as by a key.
+QImage saveForm(ui::editor::SaveForm form) {
+    struct Runner final : ui::editor::SaveFormsHost {
+        ui::editor::SaveForms* forms = nullptr;
+        void playClick() override {}
+        void playSavedSound() override {}
+        bool writeSet() override { return true; }
+        void runModal(ui::editor::SaveForm f) override { ui::editor::runSaveForm(*forms, f, nullptr); }
+    } runner;
+    int32_t modified = 1;
+    ui::editor::SaveForms forms(modified, runner);
+    runner.forms = &forms;
+    QImage shot;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            shot = w->grab().toImage();
+            form == ui::editor::SaveForm::Prompt ? forms.promptKey() : forms.noticeKey();
+            w->hide();
+        }
+    });
+    if (form == ui::editor::SaveForm::Prompt)
+        forms.askSave();
+    else
+        forms.saveAndNotify();
+    return shot;
+}
+
+QImage carSelection(int hoverCar, bool tuneOn) {
+    struct Host final : ui::carselect::CarSelectHost {
+        void createTune() override {}
+        void playTune() override {}
+        void stopTune() override {}
+        void releaseTune() override {}
+        void loadCar(int) override {}
+    } host;
+    int32_t selected = 7, music = tuneOn ? 1 : 0, modified = 0;
+    ui::carselect::CarSelectLogic logic(selected, music, modified, host);
+    if (const auto cell = ui::carselect::cellOf(hoverCar)) {
+        const ui::PixelBox b = ui::carselect::highlightBox(cell->first, cell->second);
+        logic.hover((b.left + 40) * 15.0, (b.top + 40) * 15.0);
+    }
+    ui::carselect::CarSelectWindow w(logic);
     w.show();
     return w.grab().toImage();
 }
@@ -361,5 +496,15 @@ int main(int argc, char** argv) {
     ok = save(messageBox(ui::BoxKind::Inform, "Ronkavox", "     No car select!"), "dialog_message") && ok;
     ok = save(portDialog(false), "dialog_port") && ok;
     ok = save(portDialog(true), "dialog_port_busy") && ok;
+    ok = save(carSelection(11, true), "dialog_car_selection") && ok;
+    ok = save(carSelection(0, false), "dialog_car_selection_quiet") && ok;
+    ok = save(editorWindow(7, 1), "editor_engine") && ok;
+    ok = save(editorWindow(7, 2), "editor_drivetrain") && ok;
+    ok = save(editorWindow(7, 3), "editor_shift") && ok;
+    ok = save(editorWindow(7, 4), "editor_effects") && ok;
+    ok = save(editorWindow(19, 4), "editor_effects_no_turbo") && ok;
+    ok = save(editorWindow(1, 3), "editor_shift_four_gears") && ok;
+    ok = save(saveForm(ui::editor::SaveForm::Prompt), "dialog_ask_save") && ok;
+    ok = save(saveForm(ui::editor::SaveForm::Notice), "dialog_saved") && ok;
     return ok ? 0 : 1;
 }

@@ -335,4 +335,13 @@ void Preview::resetGraphics() {
     view_.meterTopDt.fill(kMeterHidden);
 }
 
+void Preview::hideLines() { view_.lineShown.fill(false); }
+
+void Preview::clearDisplay() {
+    view_.meterTop.fill(kMeterHidden);
+    view_.meterTopDt.fill(kMeterHidden);
+    hideLines();
+    view_.rpm_label = view_.speed_label_dt = view_.Label37 = view_.rpm_label_dt = "0";
+}
+
 }  // namespace ronka::ui::editor

@@ -155,6 +155,11 @@ public:
     void muteWav();
     // The editor opens: the engine bands silent again, every meter hidden.
     void resetGraphics();
+    // Another tab is chosen: the four cursor lines hidden.
+    void hideLines();
+    // Another car is chosen: every meter and cursor line hidden, the
+    // readouts back to "0".
+    void clearDisplay();
 
     // One strip's mixer at x, as the handlers run it (exposed for the
     // window's own uses and for tests).

@@ -8,6 +8,7 @@
 // folder.
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 
 #include <chrono>
@@ -264,10 +265,6 @@ int main(int argc, char** argv) {
     program->startUp();
     window.moveToTwips(state.settings.win_left, state.settings.win_top);
     window.refresh();
-    host.setWindow(&window, [&] {
-        logic.editorClosed();
-        window.refresh();
-    });
     window.setMoveHandler([&] {
         if (state.settings.win_top == window.topTwips() && state.settings.win_left == window.leftTwips()) return;
         state.settings.win_top = window.topTwips();
@@ -286,17 +283,30 @@ int main(int argc, char** argv) {
                        stderr);
         }
     });
+    host.setWindow(&window, view, watchdog, [&] {
+        logic.editorClosed();
+        window.refresh();
+    });
 
     bool down = false;
     auto shutDown = [&] {
         if (down) return;
         down = true;
+        // The editor's question comes first, while everything still works.
+        host.closeEditorForShutdown();
         messages.setClosing();
         host.setClosing();
         // Other windows (a dialog, a message) close first; a modal one's
         // loop then ends as soon as this handler returns.
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != &window && w->isVisible()) w->close();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w == &window || !w->isVisible()) continue;
+            // A dialog's loop ends however its rules feel about closing (the
+            // car selection stays while no car was ever chosen).
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->done(QDialog::Rejected);
+            else
+                w->close();
+        }
         watchdog.setEnabled(false);
         fuelTimer.setEnabled(false);
         program->shutDown(window.topTwips(), window.leftTwips());

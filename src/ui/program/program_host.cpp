@@ -5,6 +5,7 @@
 #include "engine/layer_buffers.h"
 #include "ui/port/port_dialog.h"
 #include "ui/port/settings_file_port_host.h"
+#include "ui/program/editor_host.h"
 
 namespace ronka::ui {
 
@@ -35,17 +36,21 @@ void ProgramHost::openPortDialog() {
 }
 
 void ProgramHost::openEditor() {
-    // The sound set editor is not part of this version. Until it is, the
-    // button says so and the program returns to where it was, as if the
-    // editor had opened and closed again.
+    // Shown without blocking: the main window's release handler returns
+    // first, and the editor opens from the event loop.
     QTimer::singleShot(0, window_, [this] {
-        if (closing_) return;
-        messages_.inform("The sound set editor is coming in the next version of Ronkavox.");
-        engine::EngineState& e = program_.state().engine;
-        e.edit_mode = 0;
-        e.last_car_code = engine::kCarCodeReload;
-        if (editorClosed_) editorClosed_();
+        if (closing_ || editorOpen() || !view_ || !watchdog_) return;
+        // The previous opening, closed and idle, goes now.
+        editor_ = std::make_unique<EditorSession>(SlotFileServices{program_, sound_, messages_, *view_}, *watchdog_,
+                                                  window_, editorClosed_);
+        editor_->open();
     });
 }
+
+void ProgramHost::closeEditorForShutdown() {
+    if (editorOpen()) editor_->closeForShutdown();
+}
+
+ProgramHost::~ProgramHost() = default;
 
 }  // namespace ronka::ui

@@ -3,9 +3,12 @@
 // buffers, the sound library, the fuel timer and the program's dialogs.
 
 #include <functional>
+#include <memory>
 
 #include "app/program.h"
+#include "engine/status_view.h"
 #include "ui/main/main_window_logic.h"
+#include "ui/program/editor_host.h"
 
 class QWidget;
 
@@ -16,15 +19,28 @@ public:
     ProgramHost(app::Program& program, audio::SoundLibrary& sound, engine::Timer& fuelTimer, Messages& messages)
         : program_(program), sound_(sound), fuelTimer_(fuelTimer), messages_(messages) {}
 
+    ~ProgramHost() override;
+
     // Set when shutdown has begun: no dialog opens after that.
     void setClosing() { closing_ = true; }
 
-    // The window, once it exists: parent of the dialogs, and told when the
-    // editor (or its stand-in) is done.
-    void setWindow(QWidget* window, std::function<void()> editorClosed) {
+    // The window, once it exists: parent of the dialogs, the view of the
+    // mute panel and the knob, its watchdog, and told when the editor is
+    // done.
+    void setWindow(QWidget* window, engine::StatusView& view, engine::Timer& watchdog,
+                   std::function<void()> editorClosed) {
         window_ = window;
+        view_ = &view;
+        watchdog_ = &watchdog;
         editorClosed_ = std::move(editorClosed);
     }
+
+    // The program is ending: an open editor asks its save question now,
+    // before anything is torn down.
+    void closeEditorForShutdown();
+    bool editorOpen() const { return editor_ && !editor_->closed(); }
+    // The open editor; null when there is none.
+    EditorSession* editor() { return editorOpen() ? editor_.get() : nullptr; }
 
     void stopBuffer(LayerBuffer buffer) override;
     void loopBuffer(LayerBuffer buffer) override;
@@ -42,7 +58,7 @@ public:
 
     void settingsChanged() override { program_.settingsChanged(); }
     void openPortDialog() override;
-    void clearEditorModified() override {}
+    void clearEditorModified() override { program_.state().modified_flag = 0; }
     void openEditor() override;
 
 private:
@@ -51,7 +67,10 @@ private:
     engine::Timer& fuelTimer_;
     Messages& messages_;
     QWidget* window_ = nullptr;
+    engine::StatusView* view_ = nullptr;
+    engine::Timer* watchdog_ = nullptr;
     std::function<void()> editorClosed_;
+    std::unique_ptr<EditorSession> editor_;
     bool closing_ = false;
 };
 

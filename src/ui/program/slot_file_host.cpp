@@ -2,6 +2,7 @@
 
 #include "audio/load_sound_buffer.h"
 #include "soundset/slots.h"
+#include "telemetry/outgauge.h"
 #include "ui/import/import_rules.h"
 #include "ui/import/import_window.h"
 
@@ -45,9 +46,14 @@ importer::ImportOutcome openImportWindow(const SlotFileServices& services, int c
 importer::Removal removeSlotWav(const SlotFileServices& services, int car, int slotCode) {
     const int slot = soundset::slotIndexByCode(slotCode);
     if (slot < 0) return importer::Removal::NoFile;
-    const auto path = importer::destinationPath(services.program.userRoot(), car, slotCode);
+    // The file the slot was loaded from, whatever the case of its name.
+    // Without a car there is no file to remove: only the slot is emptied.
+    const std::string_view code = telemetry::carCode(car);
     const importer::Removal result =
-        path ? importer::removeToTrash(*path, services.messages) : importer::Removal::NoFile;
+        code.empty() ? importer::Removal::NoFile
+                     : importer::removeToTrash(soundset::findSlotFile(services.program.userRoot(), code,
+                                                                      soundset::kSlots[static_cast<std::size_t>(slot)]),
+                                               services.messages);
     if (result == importer::Removal::Kept || result == importer::Removal::Failed) return result;
     services.sound.dsFree(services.program.state().engine.slots[static_cast<std::size_t>(slot)]);
     return result;

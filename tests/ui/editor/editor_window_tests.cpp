@@ -1,0 +1,356 @@
+// The editor as the user meets it, on the off-screen platform, over the
+// program on a temporary program folder: EDIT clicked on the main window,
+// a car picked on the car selection screen, the editor closed with and
+// without changes (a datagram of another car arriving while the question is
+// open), the program ending with the editor open, and the shared loading of
+// a car for editing with its creation question.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <sstream>
+
+#include "app/program.h"
+#include "app/settings_file.h"
+#include "engine/random_source.h"
+#include "fake_messages.h"
+#include "fake_sound_library.h"
+#include "soundset/slots.h"
+#include "telemetry/outgauge_frame.h"
+#include "temp_dir.h"
+#include "udp_test_helpers.h"
+#include "ui/main/main_window.h"
+#include "ui/program/edit_car.h"
+#include "ui/program/program_host.h"
+#include "ui/qt/qt_reactor.h"
+
+namespace ronka::ui {
+namespace {
+
+namespace pos = soundset::pos;
+namespace slot = soundset::slot;
+using namespace std::chrono_literals;
+
+constexpr int kXRT = 7, kFXR = 17;
+const std::string kRiff = "RIFF....WAVEfmt ";
+
+// Runs steps in whatever modal window is open, each once the window it is
+// for has come up ("box" for a message box): the steps run inside the
+// windows' own event loops.
+class ModalScript {
+public:
+    using Step = std::function<void(QWidget&)>;
+    void then(const char* window, Step step) { steps_.push_back({window, std::move(step)}); }
+    bool done() const { return steps_.empty(); }
+    ModalScript() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start();
+    }
+
+private:
+    void poll() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (steps_.empty() || !w || !w->isVisible()) return;
+        const bool box = qobject_cast<QMessageBox*>(w) != nullptr;
+        if (w->objectName() != steps_.front().first && !(box && steps_.front().first == "box")) return;
+        const Step step = steps_.front().second;
+        steps_.pop_front();
+        // Run from a timer of its own: a step that opens a nested loop
+        // leaves this one free to serve the next step (a timer is never
+        // fired again inside its own handler).
+        QTimer::singleShot(0, w, [step, w] { step(*w); });
+    }
+    std::deque<std::pair<QString, Step>> steps_;
+    QTimer timer_;
+};
+
+bool waitFor(const std::function<bool()>& what, std::chrono::milliseconds limit = 5s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!what()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        // What was unloaded goes as it would in the program's own loop.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+std::vector<uint8_t> datagram(const char* car, float rpm) {
+    telemetry::OutGaugeFrame f;
+    f.car = car;
+    f.rpm = rpm;
+    return telemetry::encodeOutGauge(f);
+}
+
+// A point of a car's cell on the car selection screen, in pixels.
+QPoint cellOfCar(int column, int row) { return {20 + 147 * column + 60, 10 + 87 * row + 40}; }
+
+class EditorWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root.write("User Files/XRT/XRT.dat", soundset::formatSetLine(xrtSet()));
+        root.write("User Files/XRT/XRT_on_low.wav", kRiff);
+        std::filesystem::create_directories(root / "User Files/FXR");
+        app::Settings settings = app::defaultSettings();
+        settings.outgauge_port = test::freeUdpPort();
+        settings.vol_knob[kXRT][1] = 14;
+        ASSERT_TRUE(app::writeSettingsFile(program.settingsPath(), settings));
+        logic.startUp();
+        program.startUp();
+        host.setWindow(&window, window, watchdog, [&] {
+            logic.editorClosed();
+            window.refresh();
+        });
+        window.show();
+    }
+    void TearDown() override {
+        host.setClosing();
+        program.shutDown(0, 0);
+    }
+
+    static soundset::SoundSetRecord xrtSet() {
+        soundset::SoundSetRecord r = soundset::SoundSetRecord::defaults();
+        r.set(pos::gbl_range, 6.5);
+        return r;
+    }
+
+    void clickEdit() {
+        const res::TwipRect r = res::mainPlace(res::MainControl::Image_edit);
+        QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint((r.left + r.width / 2) / 15, (r.top + r.height / 2) / 15));
+    }
+    // EDIT, and the car at (column, row) picked on the car selection screen.
+    void openEditorWithCar(int column, int row) {
+        script.then("Car_Select_splash",
+                    [=](QWidget& w) { QTest::mouseClick(&w, Qt::LeftButton, {}, cellOfCar(column, row)); });
+        clickEdit();
+        ASSERT_TRUE(waitFor([&] { return script.done() && host.editor() && host.editor()->window().isVisible(); }));
+    }
+    editor::EditorWindow& editorWindow() { return host.editor()->window(); }
+    editor::EditorLogic& editor() { return host.editor()->logic(); }
+    void clickButton(const char* name) {
+        auto* b = editorWindow().findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        b->click();
+    }
+    bool editorGone() { return !host.editorOpen(); }
+
+    // The user's folder, with the sets, apart from the program's read-only
+    // data, as in an installed program: every set file and recording the
+    // editor reads or writes is in the user's folder.
+    test::TempDir root, data;
+    test::FakeSoundLibrary sound;
+    test::FakeMessages messages;
+    QtReactor reactor;
+    int64_t now = 0;
+    engine::VirtualTimer fuelTimer{[this] { return now; }, 3000, false};
+    engine::VirtualTimer settingsTimer{[this] { return now; }, app::kSettingsWriteDelayMs, false};
+    engine::VirtualTimer watchdog{[this] { return now; }, 100, true};
+    engine::SeededRandom random{1};
+    engine::NoKeys keys;
+    std::ostringstream errors;
+    app::Program program{
+        {sound, messages, reactor, fuelTimer, random, keys, window, data.str(), root.str(), settingsTimer, errors}};
+    engine::EngineState& e = program.state().engine;
+    ProgramHost host{program, sound, fuelTimer, messages};
+    MainWindowLogic logic{e, host, random};
+    MainWindow window{logic};
+    ModalScript script;
+};
+
+TEST_F(EditorWindowTest, EditOpensTheCarSelectionAndTheChosenCarsSetCancelHandsTheEngineBack) {
+    openEditorWithCar(2, 1);  // XRT
+    EXPECT_EQ(editorWindow().windowTitle(), QStringLiteral("Ronkatune v1.21"));
+    EXPECT_EQ(e.selected_car, kXRT);
+    EXPECT_EQ(e.edit_mode, 1);
+    EXPECT_NE(e.slots[slot::on_low], 0);
+    EXPECT_EQ(e.record, xrtSet());
+    EXPECT_EQ(e.master_vol, 14 * 100 - 2200) << "the chosen car's knob";
+    EXPECT_EQ(logic.view().knobText, "14");
+    EXPECT_FALSE(logic.view().editEnabled);
+    EXPECT_TRUE(logic.view().muteVisible[0]);
+    EXPECT_FALSE(logic.view().muteVisible[1]);
+    EXPECT_EQ(editor().control(editor::Kind::CarName, 0).text, "XRT");
+    EXPECT_EQ(program.state().modified_flag, 0);
+    // The car selection's tune played while it was open and went with it.
+    const auto tune = std::find_if(sound.calls.begin(), sound.calls.end(),
+                                   [](const std::string& c) { return c.rfind("PlayLoopingEx", 0) == 0; });
+    ASSERT_NE(tune, sound.calls.end());
+    EXPECT_EQ(sound.find(std::stoi(tune->substr(tune->find(' ') + 1))), nullptr);
+
+    // A datagram meanwhile only shows that the editor holds the engine.
+    program.onDatagram(datagram("FZR", 3000));
+    EXPECT_EQ(logic.view().statusText, "EDIT");
+
+    // Cancel without changes: no question, the window goes.
+    clickButton("cmdCancel");
+    ASSERT_TRUE(waitFor([&] { return editorGone(); }));
+    EXPECT_EQ(e.edit_mode, 0);
+    EXPECT_EQ(e.last_car_code, 0);
+    EXPECT_TRUE(logic.view().editEnabled);
+    EXPECT_EQ(root.read("User Files/XRT/XRT.dat"), soundset::formatSetLine(xrtSet()));
+
+    // EDIT again: the car chosen before opens at once, in a new window.
+    clickEdit();
+    ASSERT_TRUE(waitFor([&] { return host.editor() && host.editor()->window().isVisible(); }));
+    EXPECT_EQ(editor().control(editor::Kind::CarName, 0).text, "XRT");
+    EXPECT_EQ(e.edit_mode, 1);
+    editorWindow().close();  // the close box
+    ASSERT_TRUE(waitFor([&] { return editorGone(); }));
+    EXPECT_EQ(e.edit_mode, 0);
+}
+
+TEST_F(EditorWindowTest, OkWithChangesAsksFirstAndYesSavesThisCarEvenIfADatagramOfAnotherCarArrives) {
+    openEditorWithCar(2, 1);
+    // A change as the value controls make it.
+    e.record.set(pos::band_vol, -700);
+    program.state().modified_flag = 1;
+    script.then("ask_save", [&](QWidget& w) {
+        EXPECT_EQ(e.edit_mode, 1) << "asked while the editor holds the engine";
+        // The simulator is running another car meanwhile.
+        program.onDatagram(datagram("FXR", 5000));
+        auto* yes = w.findChild<QLabel*>(QStringLiteral("Label3(0)"));
+        ASSERT_NE(yes, nullptr);
+        QTest::mousePress(yes, Qt::LeftButton);
+    });
+    script.then("SAVE_OK", [](QWidget& w) { QTest::mousePress(&w, Qt::LeftButton); });
+    clickButton("cmdOK");
+    ASSERT_TRUE(waitFor([&] { return script.done() && editorGone(); }));
+    soundset::SoundSetRecord saved;
+    ASSERT_EQ(soundset::readSetFile(root.str(), "XRT", saved), soundset::ReadResult::Found);
+    EXPECT_EQ(saved.band_vol(1), -700);
+    EXPECT_EQ(saved.gbl_range(), 6.5f);
+    EXPECT_EQ(program.state().modified_flag, 0);
+    EXPECT_EQ(e.edit_mode, 0);
+}
+
+TEST_F(EditorWindowTest, AModifierKeyAloneAnswersNothingAnyOtherKeyLeavesTheQuestion) {
+    openEditorWithCar(2, 1);
+    e.record.set(pos::band_vol, -700);
+    program.state().modified_flag = 1;
+    script.then("ask_save", [](QWidget& w) {
+        EXPECT_TRUE(w.hasFocus() || w.isActiveWindow()) << "the prompt takes the keyboard";
+        for (Qt::Key k : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta, Qt::Key_CapsLock})
+            QTest::keyClick(&w, k);
+        EXPECT_TRUE(w.isVisible());
+        QTest::keyClick(&w, Qt::Key_A);
+    });
+    // OK closes the editor after a key, and Close asks again.
+    script.then("ask_save", [](QWidget& w) {
+        QTest::mousePress(w.findChild<QLabel*>(QStringLiteral("Label3(1)")), Qt::LeftButton);
+    });
+    clickButton("cmdOK");
+    ASSERT_TRUE(waitFor([&] { return script.done() && editorGone(); }));
+    EXPECT_EQ(root.read("User Files/XRT/XRT.dat"), soundset::formatSetLine(xrtSet())) << "No writes nothing";
+    EXPECT_EQ(program.state().modified_flag, 0);
+}
+
+TEST_F(EditorWindowTest, ASaveThatFailsIsSaidAndTheEditorStaysOpen) {
+    openEditorWithCar(2, 1);
+    e.record.set(pos::band_vol, -700);
+    program.state().modified_flag = 1;
+    std::filesystem::remove_all(root / "User Files/XRT");  // the folder is gone
+    script.then("ask_save", [](QWidget& w) { QTest::mousePress(w.findChild<QLabel*>(QStringLiteral("Label3(0)")), Qt::LeftButton); });
+    clickButton("cmdOK");
+    ASSERT_TRUE(waitFor([&] { return script.done() && !QApplication::activeModalWidget(); }));
+    QApplication::processEvents();
+    ASSERT_EQ(messages.warnings.size(), 1u);
+    EXPECT_NE(messages.warnings[0].find((root / "User Files/XRT/XRT.dat").string()), std::string::npos)
+        << messages.warnings[0];
+    EXPECT_NE(messages.warnings[0].find(std::generic_category().message(ENOENT)), std::string::npos);
+    EXPECT_TRUE(host.editorOpen());
+    EXPECT_TRUE(editorWindow().isVisible());
+    EXPECT_EQ(program.state().modified_flag, 1);
+    EXPECT_EQ(e.edit_mode, 1);
+}
+
+TEST_F(EditorWindowTest, TheProgramEndingWithTheEditorOpenAsksBeforeAnythingGoes) {
+    openEditorWithCar(2, 1);
+    e.record.set(pos::band_vol, -900);
+    program.state().modified_flag = 1;
+    bool buffersThere = false;
+    script.then("ask_save", [&](QWidget& w) {
+        buffersThere = sound.find(e.slots[slot::on_low]) != nullptr;
+        QTest::mousePress(w.findChild<QLabel*>(QStringLiteral("Label3(0)")), Qt::LeftButton);
+    });
+    script.then("SAVE_OK", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Space); });
+    host.closeEditorForShutdown();
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(buffersThere);
+    soundset::SoundSetRecord saved;
+    soundset::readSetFile(root.str(), "XRT", saved);
+    EXPECT_EQ(saved.band_vol(1), -900);
+    EXPECT_EQ(e.edit_mode, 0);
+}
+
+TEST_F(EditorWindowTest, TheCarSelectionCannotBeDismissedBeforeACarWasChosen) {
+    script.then("Car_Select_splash", [&](QWidget& w) {
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QTest::mouseClick(&w, Qt::RightButton, {}, cellOfCar(1, 1));
+        EXPECT_TRUE(w.isVisible()) << "no car yet: it stays";
+        // FXR (column 1 of the last row) has no set: the question comes.
+        QTest::mouseClick(&w, Qt::LeftButton, {}, cellOfCar(1, 4));
+    });
+    messages.answer = true;
+    clickEdit();
+    ASSERT_TRUE(waitFor([&] { return script.done() && host.editor() && host.editor()->window().isVisible(); }));
+    EXPECT_EQ(e.selected_car, kFXR);
+    ASSERT_EQ(messages.questions.size(), 1u);
+    EXPECT_EQ(messages.questions[0],
+              "Ronkatune|Not found user edit file FXR.dat. (/User Files/FXR directory)\r\nNew Create Now?");
+    EXPECT_EQ(e.record, soundset::SoundSetRecord::defaults());
+    EXPECT_EQ(root.read("User Files/FXR/FXR.dat"), soundset::formatSetLine(soundset::SoundSetRecord::defaults()));
+}
+
+// ---- loading a car for editing ----------------------------------------------------
+
+class EditCarTest : public EditorWindowTest {
+protected:
+    SlotFileServices services() { return {program, sound, messages, window}; }
+};
+
+TEST_F(EditCarTest, TheCreationQuestionItsAnswersAndAFolderThatIsMissing) {
+    // "No": the previous car's values stay, the new car's WAVs load.
+    loadCarForEditing(services(), kXRT);
+    root.write("User Files/FXR/FXR_turbo.wav", kRiff);
+    messages.answer = false;
+    EXPECT_EQ(loadCarForEditing(services(), kFXR), SetLoad::Declined);
+    EXPECT_EQ(e.record, xrtSet());
+    EXPECT_NE(e.slots[slot::turbo], 0);
+    EXPECT_EQ(e.slots[slot::on_low], 0) << "the previous car's recordings are gone";
+    EXPECT_FALSE(std::filesystem::exists(root / "User Files/FXR/FXR.dat"));
+    // "Yes" without the car's folder: said, with the path and the reason.
+    messages.answer = true;
+    EXPECT_EQ(loadCarForEditing(services(), 19), SetLoad::CreateFailed);
+    ASSERT_EQ(messages.warnings.size(), 1u);
+    EXPECT_NE(messages.warnings[0].find((root / "User Files/FZR/FZR.dat").string()), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(root / "User Files/FZR"));
+    // A set copied from another system, its names in other cases: found.
+    root.write("User Files/fxr/fxr.DAT", "3000\r\n");
+    std::filesystem::remove_all(root / "User Files/FXR");
+    EXPECT_EQ(loadCarForEditing(services(), kFXR), SetLoad::Read);
+    EXPECT_EQ(e.record.rpm_on(1), 3000);
+    // No car: nothing at all.
+    EXPECT_EQ(loadCarForEditing(services(), 0), SetLoad::NoCar);
+    EXPECT_FALSE(std::filesystem::exists(root / "User Files/-----"));
+}
+
+TEST_F(EditCarTest, AFuelIntervalOfZeroBecomesFiveSeconds) {
+    soundset::SoundSetRecord r = xrtSet();
+    r.set(pos::fuel_interval, 0);
+    std::string line = soundset::formatSetLine(r);
+    root.write("User Files/XRT/XRT.dat", line);
+    loadCarForEditing(services(), kXRT);
+    EXPECT_EQ(e.record.fuel_interval(), 5000);
+}
+
+}  // namespace
+}  // namespace ronka::ui
