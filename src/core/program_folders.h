@@ -23,7 +23,7 @@ struct ProgramFolders {
     std::string data;  // read only: Sounds/, resources/, example sets, alsoft.conf
     std::string user;  // written: ronka.dat, ronkavox.conf, User Files/
     // Installed: the two are apart, and the user folder is made ready at
-    // start (see app/user_folder.h).
+    // start (see app/user_folder_setup.h).
     bool apart() const { return data != user; }
 };
 

@@ -24,7 +24,7 @@
 #include "app/options_file.h"
 #include "app/program.h"
 #include "app/single_instance.h"
-#include "app/user_folder.h"
+#include "app/user_folder_setup.h"
 #include "core/command_line.h"
 #include "core/program_folders.h"
 #include "audio/openal_sound_library.h"

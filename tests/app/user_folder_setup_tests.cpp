@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/user_folder.h"
+#include "app/user_folder_setup.h"
 #include "telemetry/outgauge.h"
 #include "temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "app/user_folder.h"
+#include "app/user_folder_setup.h"
 
 #include <filesystem>
 #include <string>
