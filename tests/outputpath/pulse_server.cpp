@@ -79,6 +79,10 @@ bool PulseServer::start(std::string* error) {
               "--system=no",
               "--use-pid-file=no",
               "--exit-idle-time=-1",
+              // As a desktop's server runs by default: its sink threads at
+              // real-time priority, the rest at a raised one.
+              "--realtime=yes",
+              "--high-priority=yes",
               "--log-target=file:" + log_.string(),
               "--log-level=debug",  // underruns are logged at debug level
               "--log-time=yes",

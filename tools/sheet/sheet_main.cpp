@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <algorithm>
 #include <initializer_list>
 #include <string_view>
@@ -36,6 +37,8 @@
 #include "ui/carselect/carselect.h"
 #include "ui/editor/editor_window.h"
 #include "ui/editor/save_forms.h"
+#include "ui/editor/test_end.h"
+#include "ui/pointer.h"
 #include "ui/import/import_window.h"
 #include "ui/import/slot_files.h"
 #include "ui/port/port_dialog.h"
@@ -237,7 +240,32 @@ private:
     CountingLibrary sound_;
 };
 
-QImage editorWindow(int car, int tab) {
+// The test run's program for the sheet: the editor stays where it is drawn.
+class SheetTestRunHost final : public ui::editor::TestRunHost {
+public:
+    void startEngineTestRun() override {}
+    void endEngineTestRun() override {}
+    void playUpDownClick(bool) override {}
+    ui::editor::TwipArea screenArea() override { return {0, 0, 15360, 11520}; }
+    void placeEditor(ui::editor::TwipPosition, ui::editor::EditorPlacement) override {}
+    void showTestEnd() override {}
+    void closeTestEnd() override {}
+};
+
+using EditorAction = std::function<void(ui::editor::EditorLogic&)>;
+
+// A press on a control of the editor with the right button, at `x` twips
+// from its left edge, released where it was: a preview held there.
+EditorAction holdPreviewAt(ui::editor::Kind kind, int id, double x) {
+    return [=](ui::editor::EditorLogic& logic) {
+        const ui::editor::TwipRect r = ui::editor::windowRect(ui::editor::place(ui::editor::placeIndex(kind, id)));
+        const double y = r.top + r.height / 2.0;
+        logic.press(ui::kRightButton, r.left + x, y);
+        logic.release(ui::kRightButton, r.left + x, y);
+    };
+}
+
+QImage editorWindow(int car, int tab, const EditorAction& act = {}) {
     app::Settings settings = app::defaultSettings();
     engine::EngineState e(settings.vol_knob, settings.layer_table);
     e.selected_car = car;
@@ -248,7 +276,10 @@ QImage editorWindow(int car, int tab) {
     SilentLibrary sound;
     StoppedTimer timer1, timer2;
     ui::editor::EditorLogic logic({e, modified, currentTab}, host, host, sound, timer1, timer2);
+    SheetTestRunHost testRun;
+    logic.setTestRunHost(testRun);
     logic.load();
+    if (act) act(logic);
     ui::editor::EditorWindow w(logic);
     w.follow();
     w.show();
@@ -257,6 +288,12 @@ QImage editorWindow(int car, int tab) {
 
 // The save prompt or the saved notice, grabbed from inside its own loop and
 // then dismissed as by a key.
+QImage testEnd() {
+    ui::editor::TestEndWindow w(nullptr, {});
+    w.show();
+    return w.grab().toImage();
+}
+
 QImage saveForm(ui::editor::SaveForm form) {
     struct Runner final : ui::editor::SaveFormsHost {
         ui::editor::SaveForms* forms = nullptr;
@@ -504,6 +541,24 @@ int main(int argc, char** argv) {
     ok = save(editorWindow(7, 4), "editor_effects") && ok;
     ok = save(editorWindow(19, 4), "editor_effects_no_turbo") && ok;
     ok = save(editorWindow(1, 3), "editor_shift_four_gears") && ok;
+    using ui::editor::Kind;
+    using ui::editor::Strip;
+    // A note held at 4400 rpm on both engine strips (rpm_meter), and at
+    // 150 km/h on the drivetrain throttle-on strip.
+    ok = save(editorWindow(7, 1, holdPreviewAt(Kind::Scale, 0, 2750)), "editor_preview_engine") && ok;
+    ok = save(editorWindow(7, 2, holdPreviewAt(Kind::Strip, static_cast<int>(Strip::OnDt), 3281.25)),
+              "editor_preview_drivetrain") &&
+         ok;
+    ok = save(editorWindow(7, 1, [](ui::editor::EditorLogic& logic) { logic.cmdTestRun(); }), "editor_test_run") &&
+         ok;
+    ok = save(editorWindow(7, 1,
+                           [](ui::editor::EditorLogic& logic) {
+                               logic.cmdTestRun();
+                               logic.upDown();
+                           }),
+              "editor_test_run_raised") &&
+         ok;
+    ok = save(testEnd(), "dialog_test_end") && ok;
     ok = save(saveForm(ui::editor::SaveForm::Prompt), "dialog_ask_save") && ok;
     ok = save(saveForm(ui::editor::SaveForm::Notice), "dialog_saved") && ok;
     return ok ? 0 : 1;

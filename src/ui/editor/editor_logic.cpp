@@ -257,7 +257,9 @@ void EditorLogic::selectTab(int tab) {
         host_.playClick();
         fuel_.switchOff();
     }
-    mute_wav();
+    // In a test run the buffers are the engine's: stopping them would leave
+    // the road noise, which only a car change starts, silent to the end.
+    if (!testRun_) mute_wav();
     preview_.hideLines();
     showTab(tab);
 }
@@ -308,6 +310,7 @@ void EditorLogic::okOrCancel() {
 
 bool EditorLogic::close() {
     if (view_.closed) return true;
+    endTestRun();  // test_end unloads first
     // Asked while the editor still holds the engine: a datagram arriving
     // while the question is open must not load another car's numbers into
     // the record that "Yes" then writes.
@@ -318,6 +321,7 @@ bool EditorLogic::close() {
 
 void EditorLogic::unload() {
     if (view_.closed) return;
+    endTestRun();
     s_.engine.last_car_code = engine::kCarCodeReload;
     s_.engine.edit_mode = 0;
     host_.editorClosed();
@@ -391,10 +395,13 @@ void EditorLogic::press(int button, double x, double y) {
     if (p.kind == Kind::Tab) selectTab(p.index);
     else if (p.kind == Kind::WavButton) pressWavButton(p.id, button);
     else if (isPicture2(p)) control(Kind::Notice, 44).visible = true;
+    else if (p.kind == Kind::Button && p.id == static_cast<int>(WindowButton::UP_DOWN)) upDown();
+    else previewPress(p, button, x);
     syncPreview();
 }
 
-void EditorLogic::move(int buttons, double, double) {
+void EditorLogic::move(int buttons, double x, double) {
+    if (pressed_) previewMove(place(*pressed_), buttons, x);
     // A move without a button means the release was lost outside the window.
     if (buttons == 0 && held_ != 0) {
         held_ = 0;
@@ -409,6 +416,7 @@ void EditorLogic::release(int button, double x, double y) {
     pressed_.reset();
     const EditorPlace& p = place(pressed);
     if (isPicture2(p)) control(Kind::Notice, 44).visible = false;
+    previewRelease(p, button);
     if (button == kLeftButton && controlAt(x, y) == pressed) click(pressed);
     syncPreview();
 }
@@ -423,8 +431,8 @@ void EditorLogic::click(int position) {
         case WindowButton::cmdApply: save(); break;
         case WindowButton::cmdOK:
         case WindowButton::cmdCancel: okOrCancel(); break;
-        case WindowButton::cmdTestRun:
-        case WindowButton::UP_DOWN: break;
+        case WindowButton::cmdTestRun: cmdTestRun(); break;
+        case WindowButton::UP_DOWN: break;  // taken by the press
         }
     }
 }

@@ -41,6 +41,7 @@
 #include "ui/editor/number_box.h"
 #include "ui/editor/preview.h"
 #include "ui/editor/save_forms_logic.h"
+#include "ui/editor/test_run_host.h"
 #include "ui/editor/value_controls.h"
 #include "ui/paint_shapes.h"
 
@@ -160,7 +161,30 @@ public:
     FuelPreview& fuelPreview() { return fuel_; }
     EditorValues values() { return values_; }
 
+    // ---- Preview and test run (editor_logic_preview.cpp) -------------------
+    // The band strips and rpm_meter play the set under the pointer (Preview);
+    // cmdTestRun hands the datagrams to the engine playing the editor's
+    // unsaved set, lowers the editor and opens test_end; UP_DOWN raises and
+    // lowers it meanwhile; test_end's unloading ends the run.
+    void setTestRunHost(TestRunHost& host) { testRunHost_ = &host; }
+    void cmdTestRun();
+    void upDown();       // a press on UP_DOWN, any button
+    void endTestRun();   // test_end unloads: a click on it, its close, the editor closing
+    bool testRunning() const { return testRun_; }
+    bool editorLowered() const { return editorLowered_; }
+
 private:
+    // The pointer on the strips and rpm_meter; true when `place` is one.
+    bool previewPress(const EditorPlace& place, int button, double x);
+    void previewMove(const EditorPlace& place, int buttons, double x);
+    void previewRelease(const EditorPlace& place, int button);
+    void placeEditor(EditorPlacement how);
+
+    TestRunHost* testRunHost_ = nullptr;
+    bool testRun_ = false;
+    bool editorLowered_ = false;  // editor_lowered
+
+
     int32_t car() const { return s_.engine.selected_car; }
     const soundset::SlotBuffers& slots() const { return s_.engine.slots; }
     void finishOpening();

@@ -213,27 +213,9 @@ void paintPlace(QPainter& p, const EditorPlace& place, const ControlView& c, con
         drawTriangle(p, r, place.index == 0, faceColour(FaceColour::Amber));
         break;
     case Kind::Indicator: drawLamp(p, r, rgb(c.back)); break;
-    case Kind::Meter: {
-        const PreviewView& v = logic.previewView();
-        const int top = place.index > 10 ? v.meterTopDt[static_cast<std::size_t>(place.index - 11)]
-                                         : v.meterTop[static_cast<std::size_t>(place.index - 1)];
-        if (top == kMeterHidden) break;
-        p.save();
-        p.setClipRect(r.adjusted(0, 2, 0, -2));
-        p.fillRect(QRectF(r.left(), r.top() + top / kTwips, r.width(), 1815 / kTwips), QColor(128, 255, 128));
-        p.restore();
-        break;
-    }
+    case Kind::Meter: EditorWindow::paintMeter(p, r, place.index, logic.previewView()); break;
     case Kind::Strip: drawStrip(p, r, logic.view().strips[static_cast<std::size_t>(place.id)]); break;
-    case Kind::CursorLine: {
-        const PreviewView& v = logic.previewView();
-        const auto i = static_cast<std::size_t>(place.index - 1);
-        if (!v.lineShown[i]) break;
-        const qreal x = r.left() + v.lineX[i] / kTwips;
-        p.setPen(QPen(QColor(255, 255, 255, 220), 1));
-        p.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
-        break;
-    }
+    case Kind::CursorLine: EditorWindow::paintCursorLine(p, r, place.index, logic.previewView()); break;
     case Kind::Scale: drawScale(p, r, logic.view().scaleTicks); break;
     case Kind::Notice:
         if (place.id == 9) {
@@ -340,6 +322,7 @@ EditorWindow::EditorWindow(EditorLogic& logic, QWidget* parent) : QWidget(parent
             const auto id = static_cast<WindowButton>(place.id);
             connect(b, &QPushButton::clicked, this, [this, id] {
                 if (id == WindowButton::cmdApply) logic_.save();
+                else if (id == WindowButton::cmdTestRun) logic_.cmdTestRun();
                 else if (id == WindowButton::cmdOK || id == WindowButton::cmdCancel) logic_.okOrCancel();
                 follow();
             });
@@ -387,6 +370,7 @@ void EditorWindow::follow() {
         }
     }
     update();
+    painted_ = logic_.previewView();
     // Unloaded: hidden now; the program deletes it later.
     if (v.closed && isVisible()) hide();
 }

@@ -15,6 +15,7 @@
 
 #include "ui/editor/editor_logic.h"
 
+class QPainter;
 class QPushButton;
 
 namespace ronka::ui::editor {
@@ -30,6 +31,20 @@ public:
     void follow();
     // Centred on the screen that holds `anchor` (the main window).
     void centreOn(const QWidget* anchor);
+    // After a tick of the preview's live refresh: repaints what the refresh
+    // moved (the meters), nothing when nothing moved.
+    void followPreview();
+    // The test run: the available area of the editor's screen in twips, and
+    // the editor placed at a position in twips (where the window system
+    // does not let a program move its windows, lowering minimises the editor
+    // and the rest restores it).
+    TwipArea screenTwips() const;
+    void placeTwips(TwipPosition at, EditorPlacement how);
+    // What the preview shows over the page, `r` in the painter's pixels: a
+    // level meter (index 1..8 Shape1..Shape8, 11..14 Shape1_dt..Shape4_dt)
+    // in its column, a cursor line (1..4) over its strip.
+    static void paintMeter(QPainter& p, const QRectF& r, int index, const PreviewView& v);
+    static void paintCursorLine(QPainter& p, const QRectF& r, int index, const PreviewView& v);
 
     // The pointer in window twips, from this window and its pages.
     void pointerPress(QMouseEvent* e, QPoint offset);
@@ -47,6 +62,7 @@ private:
     EditorLogic& logic_;
     std::array<EditorPage*, kPageCount> pages_{};
     std::vector<QWidget*> children_;  // per layout entry: its real control, or null
+    PreviewView painted_;             // the preview as last painted
 };
 
 }  // namespace ronka::ui::editor

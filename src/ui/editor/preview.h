@@ -127,6 +127,7 @@ struct PreviewView {
         meterTop.fill(kMeterHidden);
         meterTopDt.fill(kMeterHidden);
     }
+    bool operator==(const PreviewView&) const = default;
 };
 
 class Preview {

@@ -61,9 +61,15 @@ void ProgramEditorHost::runModal(editor::SaveForm form) {
 
 EditorSession::EditorSession(const SlotFileServices& services, engine::Timer& watchdog, QWidget* mainWindow,
                              std::function<void()> closed)
-    : timer1_(kTimer1Ms, false, [this] { if (logic_) logic_->onTimer1(); }),
+    : timer1_(kTimer1Ms, false,
+              [this] {
+                  if (!logic_) return;
+                  logic_->onTimer1();
+                  if (window_) window_->followPreview();
+              }),
       timer2_(soundset::kFuelIntervalOfZero, false, [this] { if (logic_) logic_->onTimer2(); }),
       host_(services, watchdog, std::move(closed)),
+      testRun_(services.program, services.sound, mainWindow),
       mainWindow_(mainWindow) {
     app::AppState& s = services.program.state();
     logic_ = std::make_unique<editor::EditorLogic>(editor::EditorState{s.engine, s.modified_flag, s.current_tab},
@@ -71,6 +77,8 @@ EditorSession::EditorSession(const SlotFileServices& services, engine::Timer& wa
     host_.setForms(logic_->saveForms());
     window_ = std::make_unique<editor::EditorWindow>(*logic_);
     host_.setWindow(window_.get());
+    testRun_.setEditor(*logic_, *window_);
+    logic_->setTestRunHost(testRun_);
 }
 
 EditorSession::~EditorSession() {

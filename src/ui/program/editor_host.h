@@ -11,6 +11,7 @@
 #include "ui/editor/editor_logic.h"
 #include "ui/editor/editor_window.h"
 #include "ui/program/slot_file_host.h"
+#include "ui/program/test_run_host.h"
 #include "ui/qt/qt_services.h"
 
 namespace ronka::ui {
@@ -73,11 +74,13 @@ public:
     bool closed() const { return logic_->view().closed; }
     editor::EditorLogic& logic() { return *logic_; }
     editor::EditorWindow& window() { return *window_; }
+    ProgramTestRunHost& testRun() { return testRun_; }
 
 private:
     QtTimer timer1_;
     QtTimer timer2_;
     ProgramEditorHost host_;
+    ProgramTestRunHost testRun_;
     std::unique_ptr<editor::EditorLogic> logic_;
     std::unique_ptr<editor::EditorWindow> window_;
     QWidget* mainWindow_;

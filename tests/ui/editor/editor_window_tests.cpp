@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -289,6 +291,90 @@ TEST_F(EditorWindowTest, TheProgramEndingWithTheEditorOpenAsksBeforeAnythingGoes
     soundset::readSetFile(root.str(), "XRT", saved);
     EXPECT_EQ(saved.band_vol(1), -900);
     EXPECT_EQ(e.edit_mode, 0);
+}
+
+// The test run as the user meets it: Test Run clicked, the editor lowered
+// on its screen and test_end beside the main window, the simulator driving
+// another car (the caution, then the editor's unsaved set playing), UP_DOWN,
+// and a click on test_end handing everything back.
+TEST_F(EditorWindowTest, ATestRunPlaysTheEditorsUnsavedSetAndTestEndHandsEverythingBack) {
+    openEditorWithCar(2, 1);  // XRT
+    e.record.set(pos::turbo_freq, -3000);  // unsaved
+    program.state().modified_flag = 1;
+    editor::EditorWindow& w = editorWindow();
+    const QPoint centred = w.pos();
+    const editor::TwipArea area = w.screenTwips();
+    const editor::TwipSize size{editor::kEditorWidth, editor::kEditorHeight};
+    auto pixels = [](editor::TwipPosition p) { return QPoint(p.left / 15, p.top / 15); };
+    const editor::TwipRect upDown = editor::windowRect(editor::place(
+        editor::placeIndex(editor::Kind::Button, static_cast<int>(editor::WindowButton::UP_DOWN))));
+    const QPoint upDownPoint((upDown.left + upDown.width / 2) / 15, (upDown.top + upDown.height / 2) / 15);
+
+    clickButton("cmdTestRun");
+    EXPECT_EQ(e.edit_mode, 0);
+    EXPECT_EQ(e.test_run, 1);
+    EXPECT_EQ(e.derived.turbo_base_freq, 44100 - 3000) << "derived from the editor's record";
+    EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("cmdTestRun"))->isEnabled());
+    EXPECT_EQ(w.pos(), pixels(editor::loweredPosition(area, size)));
+    editor::TestEndWindow* testEnd = host.editor()->testRun().testEnd();
+    ASSERT_NE(testEnd, nullptr);
+    EXPECT_TRUE(testEnd->isVisible());
+    EXPECT_EQ(testEnd->objectName(), QStringLiteral("test_end"));
+    const QRect screen = window.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(testEnd->geometry())) << "inside the main window's screen";
+
+    // The simulator drives another car: the caution comes first.
+    std::string caution;
+    script.then("box", [&](QWidget& box) {
+        caution = static_cast<QMessageBox&>(box).text().toStdString();
+        static_cast<QMessageBox&>(box).accept();
+    });
+    const audio::SoundBuffer onLow = e.slots[slot::on_low];
+    telemetry::OutGaugeFrame fxr;
+    fxr.car = "FXR";
+    fxr.rpm = 3000;
+    fxr.throttle = 1;
+    program.onDatagram(telemetry::encodeOutGauge(fxr));
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(caution, "Please  Select  XRT");
+    EXPECT_EQ(logic.view().statusText, "USERS MIX");
+    // The editor's buffers and unsaved values, nothing reloaded.
+    EXPECT_EQ(e.slots[slot::on_low], onLow);
+    EXPECT_EQ(e.record.turbo_freq(), -3000);
+    ASSERT_NE(sound.find(onLow), nullptr);
+    EXPECT_TRUE(sound.find(onLow)->playing);
+
+    // UP_DOWN raises the editor and lowers it again.
+    QTest::mouseClick(&w, Qt::LeftButton, {}, upDownPoint);
+    EXPECT_EQ(w.pos(), pixels(editor::raisedPosition(area, size)));
+    EXPECT_EQ(editor().control(editor::Kind::Button, static_cast<int>(editor::WindowButton::UP_DOWN)).text, "6");
+    QTest::mouseClick(&w, Qt::LeftButton, {}, upDownPoint);
+    EXPECT_EQ(w.pos(), pixels(editor::loweredPosition(area, size)));
+
+    // A click on test_end ends the run.
+    QPointer<editor::TestEndWindow> end(testEnd);
+    QTest::mouseClick(testEnd, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return end.isNull(); }));
+    EXPECT_EQ(e.edit_mode, 1);
+    EXPECT_EQ(e.test_run, 0);
+    EXPECT_EQ(w.pos(), centred);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.findChild<QPushButton*>(QStringLiteral("cmdTestRun"))->isEnabled());
+    EXPECT_FALSE(sound.find(onLow)->playing);
+    EXPECT_EQ(program.state().modified_flag, 1) << "the changes are still the editor's";
+    program.onDatagram(datagram("XRT", 3000));
+    EXPECT_EQ(logic.view().statusText, "EDIT");
+
+    // Closing the editor during a run ends the run first.
+    clickButton("cmdTestRun");
+    end = host.editor()->testRun().testEnd();
+    ASSERT_FALSE(end.isNull());
+    script.then("ask_save", [](QWidget& prompt) {
+        QTest::mousePress(prompt.findChild<QLabel*>(QStringLiteral("Label3(1)")), Qt::LeftButton);
+    });
+    w.close();
+    ASSERT_TRUE(waitFor([&] { return script.done() && editorGone() && end.isNull(); }));
+    EXPECT_EQ(e.test_run, 0);
 }
 
 TEST_F(EditorWindowTest, TheCarSelectionCannotBeDismissedBeforeACarWasChosen) {

@@ -1,7 +1,8 @@
 // The preview heard through OpenAL Soft's loopback device: dragging slowly
 // along the throttle-on strip raises the pitch with the pointer and crosses
-// the crossover points without a click; a held note keeps its waveform when
-// the axis label adds the other strip.
+// the crossover points without a click, for the mixer alone and for the
+// editor taking the pointer in window twips with its 10 ms refresh; a held
+// note keeps its waveform when the axis label adds the other strip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "audio/openal_sound_library.h"
 #include "audio_test_support.h"
 #include "soundset/slots.h"
+#include "ui/editor/editor_logic.h"
 #include "ui/editor/preview.h"
 #include "ui/pointer.h"
 
@@ -131,6 +133,81 @@ TEST_F(PreviewSound, AHeldNoteKeepsItsWaveformWhenTheAxisLabelIsPressed) {
     const double peak = test::peak(out);
     ASSERT_GT(peak, 0.5 * kAmplitude);
     EXPECT_LT(largestSecondDifference(out), smoothBound(hzAt(3000), peak));
+}
+
+// The editor over a program that has nothing else to do.
+class QuietProgram final : public EditorHost, public SaveFormsHost {
+public:
+    void playClick() override {}
+    void loadCar(int) override {}
+    bool chooseCar() override { return false; }
+    void showLoadedLayers() override {}
+    void setWatchdog(bool) override {}
+    void editorClosed() override {}
+    WavOutcome assignWav(int) override { return {}; }
+    void removeWav(int) override {}
+    void playSavedSound() override {}
+    bool writeSet() override { return true; }
+    void runModal(SaveForm) override {}
+};
+
+TEST_F(PreviewSound, DraggingAcrossTheEditorsThrottleOnStripRaisesThePitchWithoutAClick) {
+    // The editor's own preview: the pointer in window twips, a pixel at a
+    // time (15 twips, 24 rpm), one move per tick of the live refresh.
+    engine::KnobTable knobs{};
+    engine::LayerTable layers{};
+    engine::EngineState e{knobs, layers};
+    e.record = record;
+    e.slots = slots;
+    e.selected_car = car;
+    e.edit_mode = 1;
+    int32_t modified = 0, tab = 1;
+    int64_t now = 0;
+    engine::VirtualTimer timer1{[&] { return now; }, 10, false};
+    engine::VirtualTimer timer2{[&] { return now; }, 5000, false};
+    QuietProgram program;
+    EditorLogic editor{{e, modified, tab}, program, program, *lib, timer1, timer2};
+    editor.load();
+    ASSERT_TRUE(timer1.enabled());
+
+    const TwipRect strip = windowRect(place(placeIndex(Kind::Strip, static_cast<int>(Strip::On))));
+    const double y = strip.top + strip.height / 2.0;
+    auto editorTick = [&] {
+        now += 10;
+        editor.onTimer1();
+        append(test::render(*lib, kTick));
+    };
+    int pixel = 60;  // 1440 rpm
+    editor.press(kLeftButton, strip.left + pixel * 15.0, y);
+    editorTick();
+    std::vector<double> rpmOfTick{pixel * 24.0};
+    while (pixel < 560) {  // 13440 rpm
+        ++pixel;
+        editor.move(kLeftButton, strip.left + pixel * 15.0, y);
+        editorTick();
+        rpmOfTick.push_back(pixel * 24.0);
+    }
+    ASSERT_EQ(editor.previewView().rpm_label, "13440");
+    editor.release(kRightButton, strip.left + pixel * 15.0, y);  // held, so the end is not a fade-out
+
+    const double peak = test::peak(out);
+    ASSERT_GT(peak, 0.5 * kAmplitude);
+    EXPECT_LT(largestSecondDifference(out), smoothBound(hzAt(13440), peak));
+    double last = 0;
+    int measured = 0;
+    for (std::size_t t = 10; t + 10 <= rpmOfTick.size(); t += 10) {
+        const std::span<const float> w(out.data() + t * kTick, 10 * kTick);
+        // A single band plays at about 0.18 of the amplitude here; two meeting
+        // out of phase may cancel.
+        if (test::rms(w) < 0.1 * kAmplitude) continue;  // two bands meeting out of phase
+        const double hz = test::frequencyOf(w, kRate);
+        const double expected = hzAt(rpmOfTick[t + 5] - 12);
+        EXPECT_NEAR(hz, expected, 0.03 * expected) << "at " << rpmOfTick[t + 5] << " rpm";
+        EXPECT_GT(hz, last);
+        last = hz;
+        ++measured;
+    }
+    EXPECT_GT(measured, 40);
 }
 
 }  // namespace
