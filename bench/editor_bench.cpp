@@ -149,6 +149,40 @@ void BM_DisplayNewSetting(benchmark::State& state) {
 }
 BENCHMARK(BM_DisplayNewSetting);
 
+// One pointer move of a crossover label dragged through the editor: the
+// step, the push of its neighbours, every label re-captioned and its strip
+// redrawn, as each mouse event of a drag costs the window.
+void BM_CrossoverLabelDragMove(benchmark::State& state) {
+    engine::KnobTable knobs{};
+    engine::LayerTable layers{};
+    engine::EngineState e(knobs, layers);
+    e.selected_car = 7;
+    e.edit_mode = 1;
+    e.record = soundset::SoundSetRecord::defaults();
+    for (std::size_t i = 0; i < e.slots.size(); ++i) e.slots[i] = static_cast<audio::SoundBuffer>(i + 1);
+    int32_t modified = 0, tab = 1;
+    QuietProgram program;
+    ManualTimer timer1, timer2;
+    auto lib = audio::OpenALSoundLibrary::createLoopback(44100);
+    ui::editor::EditorLogic logic({e, modified, tab}, program, program, *lib, timer1, timer2);
+    using ui::editor::Kind;
+    const auto r = ui::editor::windowRect(ui::editor::place(
+        ui::editor::placeIndex(Kind::ValueLabel, static_cast<int>(ui::editor::DragLabelId::rpm_label_on), 2)));
+    const double x = r.left + 10, y0 = r.top + 10;
+    logic.press(ui::kLeftButton, x, y0);
+    double y = y0;
+    bool up = true;
+    for (auto _ : state) {
+        // Up and down across the whole range, 100 rpm a move.
+        if (e.record.rpm_on(2) >= 14000) up = false;
+        if (e.record.rpm_on(2) <= 0) up = true;
+        y += up ? -100 : 100;
+        logic.move(ui::kLeftButton, x, y);
+    }
+    logic.release(ui::kLeftButton, x, y);
+}
+BENCHMARK(BM_CrossoverLabelDragMove);
+
 // A library that takes any recording without decoding it.
 struct TakingLibrary final : audio::SoundLibrary {
     bool dsInit2(std::intptr_t, int) override { return true; }

@@ -540,6 +540,37 @@ int main(int argc, char** argv) {
     ok = save(editorWindow(7, 3), "editor_shift") && ok;
     ok = save(editorWindow(7, 4), "editor_effects") && ok;
     ok = save(editorWindow(19, 4), "editor_effects_no_turbo") && ok;
+    // The pointer on a control of the shown page, in window twips.
+    const auto pointer = [](ui::editor::EditorLogic& logic, ui::editor::Kind kind, int id, int index, int button,
+                            double dy) {
+        const res::TwipRect r = ui::editor::windowRect(ui::editor::place(ui::editor::placeIndex(kind, id, index)));
+        const double x = r.left + r.width / 2.0, y = r.top + r.height / 2.0;
+        logic.press(button, x, y);
+        logic.move(button, x, y + dy);
+        logic.release(button, x, y + dy);
+    };
+    // Crossover points dragged: LOW pushed down onto VERY LOW (a band of
+    // 144 rpm or less shows its border alone), MID on top of HIGH; a
+    // band's volume lowered.
+    ok = save(editorWindow(7, 1,
+                           [&](ui::editor::EditorLogic& logic) {
+                               using ui::editor::Kind;
+                               const int on = static_cast<int>(ui::editor::DragLabelId::rpm_label_on);
+                               const int vol = static_cast<int>(ui::editor::DragLabelId::vol_Label);
+                               pointer(logic, Kind::ValueLabel, on, 2, ui::kLeftButton, 1500);
+                               pointer(logic, Kind::ValueLabel, on, 3, ui::kLeftButton, 450);
+                               pointer(logic, Kind::ValueLabel, vol, 4, ui::kLeftButton, 12000);
+                           }),
+              "editor_engine_dragged") &&
+         ok;
+    // The fuel warning repeating: its play button shows the stop sign.
+    ok = save(editorWindow(7, 4,
+                           [&](ui::editor::EditorLogic& logic) {
+                               pointer(logic, ui::editor::Kind::PlayButton, ui::editor::kPlayFuel, 0, ui::kLeftButton,
+                                       0);
+                           }),
+              "editor_effects_fuel_repeating") &&
+         ok;
     ok = save(editorWindow(1, 3), "editor_shift_four_gears") && ok;
     using ui::editor::Kind;
     using ui::editor::Strip;

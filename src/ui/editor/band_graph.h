@@ -68,6 +68,7 @@ struct Bar {
 struct StripPicture {
     Rgb background = kStripBackground;
     std::vector<Bar> bars;  // left to right, in drawing order
+    bool operator==(const StripPicture&) const = default;
 };
 
 StripPicture drawStrip(Strip strip, const soundset::SoundSetRecord& record, const soundset::SlotBuffers& slots,

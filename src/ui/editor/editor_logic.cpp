@@ -141,10 +141,8 @@ void EditorLogic::finishOpening() {
 // show runs its change rules, which bring the field into the control's range
 // and step (and count as a change); the labels only show.
 void EditorLogic::writeNumberBox(BoxId id) {
-    NumberBox& box = numberBox(id);
-    if (box.refresh(s_.engine.record)) s_.modified_flag = 1;
-    control(Kind::TextBox, static_cast<int>(id)).text = box.text();
-    control(Kind::ScrollBar, static_cast<int>(id)).value = box.barPosition();
+    if (numberBox(id).refresh(s_.engine.record)) s_.modified_flag = 1;
+    showNumberBox(id);
 }
 
 void EditorLogic::writeSlider(SliderId id, int index) {
@@ -219,8 +217,7 @@ void EditorLogic::check_no_wav_disp() {
         const int s = p.id == kPlayFuel ? slot::fuel : playButtonSlot(static_cast<PlayButton>(p.id), p.index);
         control(p.kind, p.id, p.index).visible = s >= 0 && slots()[static_cast<std::size_t>(s)] != 0;
     }
-    for (Strip s : {Strip::On, Strip::Off, Strip::OnDt, Strip::OffDt})
-        view_.strips[static_cast<std::size_t>(s)] = drawStrip(s, s_.engine.record, slots(), car());
+    redrawStrips(kRedrawOn | kRedrawOff | kRedrawOnDt | kRedrawOffDt);
 }
 
 void EditorLogic::mute_wav() { preview_.muteWav(); }
@@ -361,6 +358,9 @@ void EditorLogic::pressWavButton(int slotCode, int button) {
     if (outcome.indicator)
         control(Kind::Indicator, 0, indicatorInfo(*outcome.indicator).slotCode).back =
             indicatorInfo(*outcome.indicator).colour;
+    // A recording that did not load leaves no lit indicator behind.
+    if (indicator && slots()[static_cast<std::size_t>(s)] == 0)
+        control(Kind::Indicator, 0, slotCode).back = kIndicatorGrey;
     check_no_wav_disp();
 }
 
@@ -396,21 +396,26 @@ void EditorLogic::press(int button, double x, double y) {
     else if (p.kind == Kind::WavButton) pressWavButton(p.id, button);
     else if (isPicture2(p)) control(Kind::Notice, 44).visible = true;
     else if (p.kind == Kind::Button && p.id == static_cast<int>(WindowButton::UP_DOWN)) upDown();
+    else if (p.kind == Kind::ValueLabel || p.kind == Kind::GroupButton || p.kind == Kind::PlayButton)
+        pressValueControl(p, button, y);
     else previewPress(p, button, x);
     syncPreview();
 }
 
-void EditorLogic::move(int buttons, double x, double) {
+void EditorLogic::move(int buttons, double x, double y) {
     if (pressed_) previewMove(place(*pressed_), buttons, x);
     // A move without a button means the release was lost outside the window.
     if (buttons == 0 && held_ != 0) {
         held_ = 0;
         pressed_.reset();
+        labels_.release();
     }
+    if (pressed_) moveValueControl(place(*pressed_), buttons, y);
 }
 
 void EditorLogic::release(int button, double x, double y) {
     held_ &= ~button;
+    if (pressed_) releaseValueControl(place(*pressed_));
     if (!pressed_ || held_ != 0) return;
     const int pressed = *pressed_;
     pressed_.reset();

@@ -146,6 +146,21 @@ public:
     void onTimer1();
     void onTimer2();
 
+    // ---- Value controls: drag labels, sliders, scroll bars, text boxes,
+    // group and play buttons, the fuel preview (editor_logic_values.cpp).
+    // The window's real sliders, scroll bars and text boxes report only what
+    // the user did to them (a drag, a click on the track, a key, the wheel,
+    // an edit of the text), never a value the display wrote into them, so a
+    // refresh never writes a control's clamped value back into the record.
+    void userMovedSlider(SliderId id, int index, int position);
+    void userPressedSlider(SliderId id, int index, int button);
+    void userMovedBar(BoxId id, int position);
+    void userEditedText(BoxId id, std::string text);
+    // The editor window lost the focus: a drag in progress ends there.
+    void focusLost();
+    // The tool tip of the painted control at (x, y) of the window, if any.
+    std::string_view toolTipAt(double x, double y) const;
+
     const EditorView& view() const { return view_; }
     const PreviewView& previewView() const { return preview_.view(); }
     ControlView& control(Kind kind, int id, int index = 0);
@@ -196,6 +211,15 @@ private:
     void writeSlider(SliderId id, int index);
     void showValueLabels();
     void click(int position);
+
+    // Value controls (editor_logic_values.cpp): the pointer on drag labels,
+    // group buttons and play buttons, and what a change shows.
+    void pressValueControl(const EditorPlace& p, int button, double y);
+    void moveValueControl(const EditorPlace& p, int buttons, double y);
+    void releaseValueControl(const EditorPlace& p);
+    void valueLabelChanged(DragLabelId id, int index);
+    void redrawStrips(uint8_t bits);
+    void showNumberBox(BoxId id);
 
     EditorState s_;
     EditorHost& host_;

@@ -297,7 +297,10 @@ EditorWindow::EditorWindow(EditorLogic& logic, QWidget* parent) : QWidget(parent
     setWindowTitle(QString::fromLatin1(kEditorCaption.data(), static_cast<int>(kEditorCaption.size())));
     setFixedSize(qRound(kEditorWidth / kTwips), qRound(kEditorHeight / kTwips));
     setMouseTracking(true);
-    for (int i = 0; i < kPageCount; ++i) pages_[static_cast<std::size_t>(i)] = new EditorPage(*this, logic_, i);
+    for (int i = 0; i < kPageCount; ++i) {
+        pages_[static_cast<std::size_t>(i)] = new EditorPage(*this, logic_, i);
+        pages_[static_cast<std::size_t>(i)]->installEventFilter(this);  // tool tips
+    }
 
     const auto places = editorPlaces();
     children_.assign(places.size(), nullptr);
@@ -306,15 +309,9 @@ EditorWindow::EditorWindow(EditorLogic& logic, QWidget* parent) : QWidget(parent
         QWidget* parentOf = place.page == kWindowPage ? static_cast<QWidget*>(this) : pages_[static_cast<std::size_t>(place.page)];
         QWidget* w = nullptr;
         switch (place.kind) {
-        case Kind::TextBox: {
-            auto* e = new QLineEdit(parentOf);
-            e->setToolTip(QString::fromLatin1(numberBoxInfo(static_cast<BoxId>(place.id)).toolTip.data()));
-            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            w = e;
-            break;
-        }
-        case Kind::ScrollBar: w = new QScrollBar(Qt::Horizontal, parentOf); break;
-        case Kind::Slider: w = new QSlider(Qt::Horizontal, parentOf); break;
+        case Kind::TextBox:
+        case Kind::ScrollBar:
+        case Kind::Slider: w = makeValueControl(place, parentOf); break;
         case Kind::Button: {
             if (place.id == static_cast<int>(WindowButton::UP_DOWN)) break;  // painted, with the test run
             auto* b = new QPushButton(q(std::string(place.caption)), parentOf);
@@ -334,13 +331,6 @@ EditorWindow::EditorWindow(EditorLogic& logic, QWidget* parent) : QWidget(parent
         if (!w) continue;
         w->setObjectName(q(placeName(place)));
         w->setGeometry(pixels(place.rect).toRect());
-        // The values show; taking them from the user comes with the value
-        // controls' rules.
-        if (place.kind != Kind::Button) {
-            w->setFocusPolicy(Qt::NoFocus);
-            w->setAttribute(Qt::WA_TransparentForMouseEvents);
-            if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(true);
-        }
         children_[i] = w;
     }
     follow();

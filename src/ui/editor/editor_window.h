@@ -57,8 +57,14 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The real text boxes, scroll bars and sliders (editor_window_values.cpp):
+    // each reports what the user did to it, never a value follow() wrote.
+    QWidget* makeValueControl(const EditorPlace& place, QWidget* parent);
+
     EditorLogic& logic_;
     std::array<EditorPage*, kPageCount> pages_{};
     std::vector<QWidget*> children_;  // per layout entry: its real control, or null

@@ -64,6 +64,8 @@ public:
     void editorClosed() override { calls.push_back("closed"); }
     WavOutcome assignWav(int code) override {
         calls.push_back("import " + std::to_string(code));
+        // The recording copied into the slot loads; its indicator is lit.
+        e_.slots[static_cast<std::size_t>(soundset::slotIndexByCode(code))] = 900 + code;
         return {true, indicatorOfCode(code)};
     }
     void removeWav(int code) override {

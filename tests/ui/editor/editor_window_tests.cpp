@@ -14,8 +14,16 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSlider>
 
+#include <sndfile.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <sstream>
@@ -26,7 +34,9 @@
 #include "fake_messages.h"
 #include "fake_sound_library.h"
 #include "soundset/slots.h"
+#include "telemetry/drive_file.h"
 #include "telemetry/outgauge_frame.h"
+#include "child_process.h"
 #include "temp_dir.h"
 #include "udp_test_helpers.h"
 #include "ui/main/main_window.h"
@@ -394,6 +404,226 @@ TEST_F(EditorWindowTest, TheCarSelectionCannotBeDismissedBeforeACarWasChosen) {
               "Ronkatune|Not found user edit file FXR.dat. (/User Files/FXR directory)\r\nNew Create Now?");
     EXPECT_EQ(e.record, soundset::SoundSetRecord::defaults());
     EXPECT_EQ(root.read("User Files/FXR/FXR.dat"), soundset::formatSetLine(soundset::SoundSetRecord::defaults()));
+}
+
+// ---- changing values in the window --------------------------------------------------
+
+// A drag on a label of an editor page, as the pointer makes it: pressed in
+// the label's middle, moved by `dy` pixels in `steps` events with the left
+// button held, released.
+void dragLabel(QWidget& page, editor::DragLabelId id, int index, int dy, int steps) {
+    const res::TwipRect r = editor::place(editor::placeIndex(editor::Kind::ValueLabel, static_cast<int>(id), index)).rect;
+    const QPointF at((r.left + r.width / 2.0) / 15, (r.top + r.height / 2.0) / 15);
+    auto send = [&](QEvent::Type type, QPointF pos, Qt::MouseButtons held) {
+        QMouseEvent ev(type, pos, page.mapToGlobal(pos), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(&page, &ev);
+    };
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    for (int i = 1; i <= steps; ++i) send(QEvent::MouseMove, at + QPointF(0, double(dy) * i / steps), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, at + QPointF(0, dy), Qt::NoButton);
+}
+
+TEST_F(EditorWindowTest, TextBoxesSlidersAndScrollBarsTakeOnlyWhatTheUserDoes) {
+    openEditorWithCar(2, 1);
+    auto* box = editorWindow().findChild<QLineEdit*>(QStringLiteral("gbl_freq_offset_label"));
+    auto* bar = editorWindow().findChild<QScrollBar*>(QStringLiteral("HScroll2"));
+    auto* slider = editorWindow().findChild<QSlider*>(QStringLiteral("freq_Slider(1)"));
+    ASSERT_TRUE(box && bar && slider);
+    // Typed: a letter is refused, the number taken at once and the bar moved.
+    box->selectAll();
+    QTest::keyClicks(box, "a3000x");
+    EXPECT_EQ(box->text(), QStringLiteral("3000"));
+    EXPECT_EQ(e.record.gbl_freq_offset(), 3000);
+    EXPECT_EQ(bar->value(), 300);
+    EXPECT_EQ(program.state().modified_flag, 1);
+    // The bar's arrow key: one step, written into the box.
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(e.record.gbl_freq_offset(), 3010);
+    EXPECT_EQ(box->text(), QStringLiteral("3010"));
+    // A slider's key is a drag ending there; its right press resets it.
+    QTest::keyClick(slider, Qt::Key_PageUp);
+    EXPECT_EQ(e.record.band_freq(1), 100);
+    EXPECT_EQ(editor().control(editor::Kind::ValueLabel, static_cast<int>(editor::DragLabelId::freq_Label), 1).text,
+              "100");
+    QTest::mouseClick(slider, Qt::RightButton, {}, QPoint(5, slider->height() / 2));
+    EXPECT_EQ(e.record.band_freq(1), 0);
+    EXPECT_EQ(slider->value(), 0);
+    // A refresh writes the record into the controls and never back: a value
+    // beyond a slider's end (the group buttons allow it) stays in the set.
+    e.record.set(pos::band_freq, 50000);
+    editor().display_new_setting();
+    editorWindow().follow();
+    EXPECT_EQ(slider->value(), 44100);
+    EXPECT_EQ(e.record.band_freq(1), 50000);
+    EXPECT_EQ(program.state().modified_flag, 0);
+}
+
+TEST_F(EditorWindowTest, ALabelDraggedWithThePointerChangesItsValueAndStrip) {
+    openEditorWithCar(2, 1);
+    QWidget* page = editorWindow().findChild<QWidget*>(QStringLiteral("picEditer(0)"));
+    ASSERT_NE(page, nullptr);
+    // rpm_label1 dragged 900 pixels up in moves of 30 (450 twips, 45 steps
+    // each): 15500 rpm asked, 14000 the XRT's top; the two other points are
+    // pushed along.
+    dragLabel(*page, editor::DragLabelId::rpm_label_on, 1, -900, 30);
+    EXPECT_EQ(e.record.rpm_on(1), 14000);
+    EXPECT_EQ(e.record.rpm_on(3), 14000);
+    EXPECT_EQ(editor().control(editor::Kind::ValueLabel, 0, 3).text, "14000");
+    EXPECT_EQ(program.state().modified_flag, 1);
+    // Slow: 20 moves of half a pixel (7.5 twips) up never step.
+    dragLabel(*page, editor::DragLabelId::vol_Label, 2, 0, 1);
+    const int32_t before = e.record.band_vol(2);
+    const res::TwipRect r = editor::place(editor::placeIndex(editor::Kind::ValueLabel, 2, 2)).rect;
+    const QPointF at((r.left + r.width / 2.0) / 15, (r.top + r.height / 2.0) / 15);
+    QMouseEvent press(QEvent::MouseButtonPress, at, page->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(page, &press);
+    for (int i = 1; i <= 20; ++i) {
+        const QPointF to = at - QPointF(0, 0.5 * i);
+        QMouseEvent move(QEvent::MouseMove, to, page->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(page, &move);
+    }
+    EXPECT_EQ(e.record.band_vol(2), before);
+    // The window losing the focus ends the drag: later moves change nothing.
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&editorWindow());
+    QApplication::setActiveWindow(&other);
+    ASSERT_EQ(before, 0) << "so that a move down would show";
+    const QPointF far = at + QPointF(0, 200);
+    QMouseEvent move(QEvent::MouseMove, far, page->mapToGlobal(far), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(page, &move);
+    EXPECT_EQ(e.record.band_vol(2), before);
+}
+
+// A click of the editor window's own controls (tabs, painted buttons) at
+// the middle of a layout entry, in window pixels.
+void clickPlace(QWidget& window, editor::Kind kind, int id, int index) {
+    const res::TwipRect r = editor::windowRect(editor::place(editor::placeIndex(kind, id, index)));
+    const QPoint at((r.left + r.width / 2) / 15, (r.top + r.height / 2) / 15);
+    QWidget* target = window.childAt(at);
+    if (!target) target = &window;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&window, at));
+}
+
+TEST_F(EditorWindowTest, TheFuelWarningRepeatsOnTheEditorsTimerUntilPressedAgain) {
+    root.write("User Files/XRT/XRT_FuelWarning.wav", kRiff);
+    openEditorWithCar(2, 1);
+    const audio::SoundBuffer fuel = e.slots[slot::fuel];
+    ASSERT_NE(fuel, 0);
+    const auto plays = [&] {
+        return std::count(sound.calls.begin(), sound.calls.end(), "PlayNR " + std::to_string(fuel));
+    };
+    clickPlace(editorWindow(), editor::Kind::Tab, 0, 4);
+    clickPlace(editorWindow(), editor::Kind::PlayButton, editor::kPlayFuel, 0);
+    EXPECT_EQ(editor().control(editor::Kind::PlayButton, editor::kPlayFuel).text, editor::kFuelStopCaption);
+    // The set's 5 ms repeat no faster than every 100 ms: a few plays in half
+    // a second, not a hundred.
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitFor([&] { return plays() >= 4; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 250ms);
+    clickPlace(editorWindow(), editor::Kind::PlayButton, editor::kPlayFuel, 0);
+    EXPECT_EQ(editor().control(editor::Kind::PlayButton, editor::kPlayFuel).text, editor::kFuelPlayCaption);
+    const auto stopped = plays();
+    waitFor([] { return false; }, 300ms);
+    EXPECT_EQ(plays(), stopped);
+}
+
+// End to end: a value changed by dragging its label in the editor, saved,
+// and the example set's drive rendered by ronkavox-render before and after.
+// The four throttle-on band volumes, dragged 40 pixels (600 twips) down each
+// in moves of 10 pixels (150 twips, 15 steps each), make the engine note
+// 6 dB quieter.
+class EditorRenderTest : public EditorWindowTest {
+protected:
+    void SetUp() override {
+        EditorWindowTest::SetUp();
+        // The example XRT set the build makes, in the program's folder.
+        const std::filesystem::path media = RONKA_MEDIA_DIR;
+        for (const auto& f : std::filesystem::directory_iterator(media / "User Files/XRT"))
+            std::filesystem::copy_file(f.path(), root / "User Files/XRT" / f.path().filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+
+    // A folder for the render: the built recordings, the given "User Files"
+    // and only the engine layer of the XRT switched on in user mode.
+    std::filesystem::path renderRoot(const char* name, const std::filesystem::path& userFiles) {
+        const std::filesystem::path dir = renders / name;
+        std::filesystem::create_directories(dir);
+        std::filesystem::create_directory_symlink(std::filesystem::path(RONKA_MEDIA_DIR) / "Sounds", dir / "Sounds");
+        std::filesystem::create_directory_symlink(userFiles, dir / "User Files");
+        app::Settings s = app::defaultSettings();
+        for (int k = 1; k < app::kLayers; ++k) s.layer_table[k][1][kXRT] = 0;
+        EXPECT_TRUE(app::writeSettingsFile((dir / app::kSettingsFileName).string(), s));
+        return dir;
+    }
+
+    // The left channel of the steady drive, rendered by the tool.
+    std::vector<float> render(const std::filesystem::path& dir) {
+        std::vector<telemetry::DriveRow> rows;
+        for (uint32_t t = 0; t < 1500; t += 10) {
+            telemetry::DriveRow r;
+            r.tMs = t;
+            r.frame.time = t + 10;
+            r.frame.car = "XRT";
+            r.frame.gear = 1;  // neutral: no shifts
+            r.frame.rpm = 3200;  // in the LOW band, its neighbours fading in
+            r.frame.throttle = 1;
+            r.frame.fuel = 0.8f;
+            rows.push_back(r);
+        }
+        const auto columns = telemetry::allDriveColumns();
+        EXPECT_TRUE(telemetry::writeDriveFile(dir / "drive.csv", rows, columns));
+        test::Child tool({RONKA_RENDER, "--root", dir.string(), "--mode", "user", "--tail", "0",
+                          (dir / "drive.csv").string(), (dir / "out.wav").string()},
+                         {});
+        tool.output();
+        EXPECT_EQ(tool.waitExit(60s), 0);
+        SF_INFO info{};
+        SNDFILE* f = sf_open((dir / "out.wav").string().c_str(), SFM_READ, &info);
+        EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
+        if (!f) return {};
+        std::vector<float> frames(static_cast<std::size_t>(info.frames * info.channels));
+        sf_readf_float(f, frames.data(), info.frames);
+        sf_close(f);
+        std::vector<float> left;
+        for (std::size_t i = 0; i < frames.size(); i += static_cast<std::size_t>(info.channels))
+            left.push_back(frames[i]);
+        return left;
+    }
+
+    static double rmsBetween(const std::vector<float>& x, double fromS, double toS) {
+        const auto a = static_cast<std::size_t>(fromS * 44100), b = std::min(x.size(), std::size_t(toS * 44100));
+        double sum = 0;
+        for (std::size_t i = a; i < b; ++i) sum += double(x[i]) * x[i];
+        return b > a ? std::sqrt(sum / double(b - a)) : 0.0;
+    }
+
+    test::TempDir renders;
+};
+
+TEST_F(EditorRenderTest, ABandVolumeDraggedAndSavedIsHeardInTheRenderedDrive) {
+    openEditorWithCar(2, 1);
+    QWidget* page = editorWindow().findChild<QWidget*>(QStringLiteral("picEditer(0)"));
+    ASSERT_NE(page, nullptr);
+    soundset::SoundSetRecord before;
+    ASSERT_EQ(soundset::readSetFile(root.str(), "XRT", before), soundset::ReadResult::Found);
+    for (int band = 1; band <= 4; ++band) dragLabel(*page, editor::DragLabelId::vol_Label, band, 40, 4);
+    script.then("SAVE_OK", [](QWidget& w) { QTest::mousePress(&w, Qt::LeftButton); });
+    clickButton("cmdApply");
+    ASSERT_TRUE(waitFor([&] { return script.done() && program.state().modified_flag == 0; }));
+    soundset::SoundSetRecord saved;
+    ASSERT_EQ(soundset::readSetFile(root.str(), "XRT", saved), soundset::ReadResult::Found);
+    for (int band = 1; band <= 4; ++band) {
+        EXPECT_EQ(saved.band_vol(band), before.band_vol(band) - 600) << band;
+        EXPECT_EQ(saved.band_vol(band + 4), before.band_vol(band + 4)) << band;
+    }
+
+    const auto original = render(renderRoot("before", std::filesystem::path(RONKA_MEDIA_DIR) / "User Files"));
+    const auto edited = render(renderRoot("after", root / "User Files"));
+    const double a = rmsBetween(original, 0.5, 1.4), b = rmsBetween(edited, 0.5, 1.4);
+    ASSERT_GT(a, 0.01) << "the example set's note is heard";
+    EXPECT_NEAR(20 * std::log10(b / a), -6.0, 0.3) << a << " -> " << b;
 }
 
 // ---- loading a car for editing ----------------------------------------------------
