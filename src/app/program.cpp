@@ -7,6 +7,7 @@
 
 #include "core/atomic_file.h"
 #include "engine/status_view.h"
+#include "resources/sound_numbers.h"
 #include "telemetry/outgauge.h"
 #include "telemetry/socket_errors.h"
 
@@ -14,7 +15,7 @@ namespace ronka::app {
 
 std::vector<uint8_t> readInterfaceSound(const std::string& root, int number) {
     constexpr std::uintmax_t kLimit = 16u << 20;
-    const auto path = std::filesystem::path(root) / "resources" / "wave" / (std::to_string(number) + ".wav");
+    const auto path = (std::filesystem::path(root) / res::snd::fileOf(number)).make_preferred();
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size > kLimit) return {};

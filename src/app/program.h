@@ -16,6 +16,7 @@
 #include "app/load_guard.h"
 #include "app/settings_file.h"
 #include "audio/sound_library.h"
+#include "resources/sound_numbers.h"
 #include "core/messages.h"
 #include "engine/engine.h"
 #include "engine/engine_state.h"
@@ -25,9 +26,9 @@
 
 namespace ronka::app {
 
-// The interface sounds, by their resource numbers 101..108 (105 belongs to
-// the car selection screen and is not held here).
-inline constexpr std::array<int, 7> kUiSoundNumbers{101, 102, 103, 104, 106, 107, 108};
+// The interface sounds the program holds (the car selection screen loads its
+// tune itself).
+inline constexpr auto kUiSoundNumbers = res::snd::kHeldByProgram;
 
 // Where the window is put when the settings hold a negative position.
 inline constexpr int32_t kFallbackTop = 5000;

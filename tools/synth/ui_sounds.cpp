@@ -12,6 +12,7 @@
 #include "dsp/rng.h"
 #include "dsp/signal_ops.h"
 #include "media_parts.h"
+#include "resources/sound_numbers.h"
 
 namespace ronka::synth {
 
@@ -258,31 +259,31 @@ Signal savedChime() {
 }  // namespace
 
 void writeInterfaceSounds(MediaSink& sink) {
-    const std::string dir = "resources/wave/";
-    sink.wav(dir + "101.wav", [] { return jingle({74, 78, 81, 86}, {86, 90, 93}, 1101); });
-    sink.wav(dir + "102.wav", [] { return jingle({79, 83, 86, 91}, {88, 91, 95}, 1102); });
-    sink.wav(dir + "103.wav", [] {
+    namespace snd = res::snd;
+    sink.wav(snd::fileOf(snd::kThanks), [] { return jingle({74, 78, 81, 86}, {86, 90, 93}, 1101); });
+    sink.wav(snd::fileOf(snd::kVersion), [] { return jingle({79, 83, 86, 91}, {88, 91, 95}, 1102); });
+    sink.wav(snd::fileOf(snd::kCollapse), [] {
         Signal x = swoosh(false, 1103);
         normalizePeak(x, -6.0);
         return x;
     });
-    sink.wav(dir + "104.wav", [] {
+    sink.wav(snd::fileOf(snd::kExpand), [] {
         Signal x = swoosh(true, 1104);
         normalizePeak(x, -6.0);
         return x;
     });
-    sink.wav(dir + "105.wav", [] { return selectionTune(); });
-    sink.wav(dir + "106.wav", [] {
+    sink.wav(snd::fileOf(snd::kTune), [] { return selectionTune(); });
+    sink.wav(snd::fileOf(snd::kClick), [] {
         Signal x = click(1100, 0.3, 0.015, 1106);
         normalizePeak(x, -8.0);
         return x;
     });
-    sink.wav(dir + "107.wav", [] {
+    sink.wav(snd::fileOf(snd::kSaved), [] {
         Signal x = savedChime();
         normalizePeak(x, -4.0);
         return x;
     });
-    sink.wav(dir + "108.wav", [] {
+    sink.wav(snd::fileOf(snd::kEditor), [] {
         Signal x = click(2200, 0.8, 0.008, 1108);
         normalizePeak(x, -6.0);
         return x;

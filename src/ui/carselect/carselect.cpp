@@ -9,6 +9,7 @@
 #include "resources/bitmaps.h"
 #include "telemetry/outgauge.h"
 #include "ui/pointer.h"
+#include "ui/qt/mouse_buttons.h"
 
 namespace ronka::ui::carselect {
 
@@ -25,14 +26,6 @@ constexpr int kTwips = 15;  // per logical pixel, as every window reports the po
 constexpr int kCellW = 140, kCellH = 80;
 
 QColor rgb(Rgb c) { return QColor(c.r, c.g, c.b); }
-
-int buttonBits(Qt::MouseButtons bs) {
-    int bits = 0;
-    if (bs & Qt::LeftButton) bits |= kLeftButton;
-    if (bs & Qt::RightButton) bits |= kRightButton;
-    if (bs & Qt::MiddleButton) bits |= kMiddleButton;
-    return bits;
-}
 
 QRectF cellRect(int column, int row) {
     const PixelBox b = highlightBox(column, row);

@@ -341,6 +341,7 @@ void EditorLogic::pressWavButton(int slotCode, int button) {
     if (s == slot::fuel) fuel_.wavButtonPressed(values_, sound_);
     const std::optional<Indicator> indicator = indicatorOfCode(slotCode);
     if (button == kRightButton) {
+        if (testRun_) s_.engine.last_car_code = engine::kCarCodeReload;
         host_.removeWav(slotCode);
         if (indicator && slots()[static_cast<std::size_t>(s)] == 0)
             control(Kind::Indicator, 0, slotCode).back = kIndicatorGrey;
@@ -348,11 +349,14 @@ void EditorLogic::pressWavButton(int slotCode, int button) {
         host_.showLoadedLayers();
         return;
     }
-    if (indicator) {
+    // During a test run the engine plays the set: its sounds go on, and the
+    // next datagram starts the set again with the slot as it now is.
+    if (indicator && !testRun_) {
         mute_wav();
         preview_.clearDisplay();
         syncPreview();
     }
+    if (testRun_) s_.engine.last_car_code = engine::kCarCodeReload;
     const WavOutcome outcome = host_.assignWav(slotCode);
     if (outcome.modified) s_.modified_flag = 1;
     if (outcome.indicator)

@@ -34,6 +34,7 @@
 #include "audio/sound_library.h"
 #include "engine/engine_state.h"
 #include "engine/timer.h"
+#include "resources/sound_numbers.h"
 #include "ui/editor/band_graph.h"
 #include "ui/editor/display_rules.h"
 #include "ui/editor/editor_layout.h"
@@ -47,7 +48,7 @@
 
 namespace ronka::ui::editor {
 
-inline constexpr int kClickSound = 106;
+inline constexpr int kClickSound = res::snd::kClick;
 
 // What became of a WAV button's assignment (the import window).
 struct WavOutcome {

@@ -13,6 +13,7 @@
 #include "resources/bitmaps.h"
 #include "ui/editor/test_run_layout.h"
 #include "ui/pointer.h"
+#include "ui/qt/mouse_buttons.h"
 
 namespace ronka::ui::editor {
 
@@ -26,23 +27,6 @@ constexpr qreal kTwips = res::kTwipsPerPixel;
 QRectF pixels(const TwipRect& r) { return {r.left / kTwips, r.top / kTwips, r.width / kTwips, r.height / kTwips}; }
 QColor rgb(Rgb c) { return QColor(c.r, c.g, c.b); }
 QString q(const std::string& s) { return QString::fromStdString(s); }
-
-int buttonBit(Qt::MouseButton b) {
-    switch (b) {
-    case Qt::LeftButton: return kLeftButton;
-    case Qt::RightButton: return kRightButton;
-    case Qt::MiddleButton: return kMiddleButton;
-    default: return 0;
-    }
-}
-
-int buttonBits(Qt::MouseButtons bs) {
-    int bits = 0;
-    if (bs & Qt::LeftButton) bits |= kLeftButton;
-    if (bs & Qt::RightButton) bits |= kRightButton;
-    if (bs & Qt::MiddleButton) bits |= kMiddleButton;
-    return bits;
-}
 
 QFont font(int px, bool bold = false, qreal spacing = 0) {
     QFont f;

@@ -12,6 +12,7 @@
 #include "resources/bitmaps.h"
 #include "ui/editor/save_forms_logic.h"
 #include "ui/pointer.h"
+#include "ui/qt/mouse_buttons.h"
 
 namespace ronka::ui::editor {
 
@@ -19,15 +20,6 @@ namespace {
 
 using res::FaceColour;
 using res::faceColour;
-
-int buttonBit(Qt::MouseButton b) {
-    switch (b) {
-    case Qt::LeftButton: return kLeftButton;
-    case Qt::RightButton: return kRightButton;
-    case Qt::MiddleButton: return kMiddleButton;
-    default: return 0;
-    }
-}
 
 class FormWindow;
 QPointer<FormWindow> g_prompt;  // the prompt on show, which the notice hides

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "resources/bitmaps.h"
+#include "ui/qt/mouse_buttons.h"
 
 namespace ronka::ui {
 namespace {
@@ -24,23 +25,6 @@ QRectF pixels(const TwipRect& r) { return {r.left / kTwips, r.top / kTwips, r.wi
 
 QSize pixelSize(int widthTwips, int heightTwips) {
     return {widthTwips / kTwipsPerPixel, heightTwips / kTwipsPerPixel};
-}
-
-int buttonBit(Qt::MouseButton b) {
-    switch (b) {
-    case Qt::LeftButton: return kLeftButton;
-    case Qt::RightButton: return kRightButton;
-    case Qt::MiddleButton: return kMiddleButton;
-    default: return 0;
-    }
-}
-
-int buttonBits(Qt::MouseButtons bs) {
-    int bits = 0;
-    if (bs & Qt::LeftButton) bits |= kLeftButton;
-    if (bs & Qt::RightButton) bits |= kRightButton;
-    if (bs & Qt::MiddleButton) bits |= kMiddleButton;
-    return bits;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "engine/random_source.h"
 #include "resources/main_layout.h"
 #include "resources/picture_numbers.h"
+#include "resources/sound_numbers.h"
 #include "soundset/slots.h"
 #include "ui/pointer.h"
 
@@ -37,13 +38,9 @@ using res::MainControlPlace;
 using res::mainPlace;
 using res::TwipRect;
 
-// Interface sounds, by WAVE resource number.
+// Interface sounds, by number (resources/sound_numbers.h).
 namespace snd {
-inline constexpr int kThanks = 101;    // played with the thanks picture
-inline constexpr int kVersion = 102;   // played with the version picture
-inline constexpr int kCollapse = 103;
-inline constexpr int kExpand = 104;
-inline constexpr int kEditor = 108;
+using namespace res::snd;
 inline constexpr int32_t kEditorVolume = -400;
 }  // namespace snd
 

@@ -1,12 +1,13 @@
 #include "ui/program/carselect_host.h"
 
+#include "resources/sound_numbers.h"
 #include "ui/carselect/carselect.h"
 #include "ui/program/edit_car.h"
 
 namespace ronka::ui {
 
 namespace {
-constexpr int kTuneNumber = 105;
+constexpr int kTuneNumber = res::snd::kTune;
 constexpr int32_t kTuneVolume = -500;
 constexpr int32_t kSilent = -10000;
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/program/editor_host.h"
 
 #include "audio/sound_library.h"
+#include "resources/sound_numbers.h"
 #include "soundset/sound_set_record.h"
 #include "telemetry/outgauge.h"
 #include "ui/editor/save_forms.h"
@@ -10,7 +11,7 @@
 namespace ronka::ui {
 
 namespace {
-constexpr int kSavedSound = 107;
+constexpr int kSavedSound = res::snd::kSaved;
 // The preview's live refresh.
 constexpr int32_t kTimer1Ms = 10;
 }  // namespace

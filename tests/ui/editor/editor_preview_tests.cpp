@@ -315,6 +315,21 @@ TEST_F(EditorPreviewTest, ATabChosenDuringATestRunLeavesTheEnginesSoundsPlaying)
     for (int s : {slot::on_low, slot::dt_off_low, slot::road_noise}) EXPECT_TRUE(playing(s)) << s;
 }
 
+TEST_F(EditorPreviewTest, AWavButtonDuringATestRunLeavesTheEnginesSoundsAndHasTheSetStartedAgain) {
+    for (int button : {kLeftButton, kRightButton}) {
+        click(WindowButton::cmdTestRun);
+        for (int s : {slot::on_low, slot::dt_off_low, slot::road_noise})
+            sound.dsPlayLooping(e.slots[static_cast<std::size_t>(s)]);
+        e.last_car_code = 0x00545258;  // the car of the datagrams, as the engine keeps it
+        logic.pressWavButton(soundset::kSlots[slot::on_mid].code, button);
+        for (int s : {slot::on_low, slot::dt_off_low, slot::road_noise}) EXPECT_TRUE(playing(s)) << button << " " << s;
+        // The next datagram runs the test run's car change again, which
+        // starts the set with the slot as it now is.
+        EXPECT_EQ(e.last_car_code, engine::kCarCodeReload) << button;
+        logic.endTestRun();
+    }
+}
+
 TEST(TestEnd, OpensInsideTheScreenAndUnloadsOnce) {
     int ended = 0;
     TestEndLogic t([&] { ++ended; });
