@@ -22,6 +22,7 @@
 #include "engine/timer.h"
 #include "fake_messages.h"
 #include "fake_sound_library.h"
+#include "udp_test_helpers.h"
 #include "render_session.h"
 #include "soundset/slots.h"
 #include "telemetry/outgauge_frame.h"
@@ -78,8 +79,16 @@ void BM_DatagramUserSetFake(benchmark::State& state) {
 BENCHMARK(BM_DatagramUserSetFake);
 
 // The same datagrams through the program's own path (one load at a time,
-// warnings gathered), over the same recording fake.
+// warnings gathered), over the same recording fake; with the argument's
+// number of forwarding receivers on loopback (which never read: the system
+// drops what their full queues cannot take, as it would for a stalled one).
 void BM_DatagramThroughProgramFake(benchmark::State& state) {
+    std::vector<std::unique_ptr<test::UdpReceiver>> receivers;
+    std::vector<std::string> forward;
+    for (int64_t r = 0; r < state.range(0); ++r) {
+        receivers.push_back(std::make_unique<test::UdpReceiver>());
+        forward.push_back("127.0.0.1:" + std::to_string(receivers.back()->port()));
+    }
     ScratchRoot root;
     fs::create_directory_symlink(fs::path(RONKA_MEDIA_DIR) / "User Files", root.path / "User Files");
     app::Settings settings = app::defaultSettings();
@@ -95,7 +104,8 @@ void BM_DatagramThroughProgramFake(benchmark::State& state) {
     engine::NoKeys keys;
     engine::NullStatusView view;
     std::ostringstream errors;
-    app::Program program({lib, messages, reactor, fuel, random, keys, view, root.path.string(), settingsTimer, errors});
+    app::Program program({lib, messages, reactor, fuel, random, keys, view, root.path.string(), root.path.string(),
+                          settingsTimer, errors, forward});
     program.startUp();
     const auto datagrams = xrtDatagrams();
     program.onDatagram(datagrams.front());  // the car change
@@ -107,7 +117,7 @@ void BM_DatagramThroughProgramFake(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     program.shutDown(0, 0);
 }
-BENCHMARK(BM_DatagramThroughProgramFake);
+BENCHMARK(BM_DatagramThroughProgramFake)->Arg(0)->Arg(2);
 
 // The output the program opens: the default device, or where there is none
 // (as on a build machine) the null output mixing in real time.

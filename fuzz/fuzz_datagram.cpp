@@ -148,7 +148,7 @@ void datagramHandler(std::span<const uint8_t> data) {
     engine::SeededRandom random(1);
     HeldKey keys;
     engine::NullStatusView view;
-    engine::Engine eng(st, engine::EngineServices{lib, messages, fuelTimer, random, keys, view, folder.root()});
+    engine::Engine eng(st, engine::EngineServices{lib, messages, fuelTimer, random, keys, view, folder.root(), folder.root()});
 
     Script script(data);
     engine::startUp(st, view, script.byte() & 1);

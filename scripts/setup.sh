@@ -4,6 +4,8 @@
 #
 #   bash scripts/setup.sh            what the build, the program and the tests need
 #   bash scripts/setup.sh fuzz       that, and clang with libFuzzer for scripts/fuzz.sh
+#   bash scripts/setup.sh package    that, and what builds and checks the .deb
+#                                    (scripts/package.sh)
 #   bash scripts/setup.sh --windows  the Windows cross-build and its test run under
 #                                    Wine (scripts/test-windows.sh)
 set -euo pipefail
@@ -15,12 +17,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   sox xvfb xdotool
   pulseaudio pulseaudio-utils
+  # The installed program's files: the scalable icon (Qt SVG), the manual
+  # pages (help2man), and the checks of the desktop entry and the metainfo
+  # that the suite runs.
+  qt6-svg-dev help2man desktop-file-utils appstream
 )
-if [ "${1:-}" = fuzz ]; then
-  # libFuzzer and the sanitizer runtimes of clang come with libclang-rt.
-  packages+=(clang libclang-rt-14-dev)
-fi
-
 # MinGW-w64 with the posix thread model (std::thread, std::mutex), Wine to
 # run the tests, and GoogleTest's sources to build it with MinGW.
 windows_packages=(
@@ -31,9 +32,16 @@ windows_packages=(
 )
 
 case "${1:-}" in
-  ""|fuzz) ;;
+  "") ;;
+  fuzz)
+    # libFuzzer and the sanitizer runtimes of clang come with libclang-rt.
+    packages+=(clang libclang-rt-14-dev) ;;
+  package)
+    # CPack's Debian generator finds the dependencies with dpkg-shlibdeps
+    # (dpkg-dev) and needs `file` for that; lintian checks the result.
+    packages+=(dpkg-dev file lintian) ;;
   --windows) packages=("${windows_packages[@]}") ;;
-  *) echo "usage: setup.sh [fuzz|--windows]" >&2; exit 2 ;;
+  *) echo "usage: setup.sh [fuzz|package|--windows]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -27,7 +27,7 @@ Program::Program(ProgramServices services)
     : sv_(std::move(services)),
       loads_(sv_.messages),
       engine_(state_.engine, engine::EngineServices{sv_.sound, loads_.warnings(), sv_.fuelTimer, sv_.random,
-                                                    sv_.keys, sv_.view, sv_.root}),
+                                                    sv_.keys, sv_.view, sv_.dataRoot, sv_.userRoot}),
       socket_(sv_.reactor) {
     // Every datagram from any sender goes to the engine; nothing in it is
     // used as a path, a file name or a command.
@@ -37,7 +37,7 @@ Program::Program(ProgramServices services)
 Program::~Program() = default;
 
 std::string Program::settingsPath() const {
-    return (std::filesystem::path(sv_.root) / kSettingsFileName).string();
+    return (std::filesystem::path(sv_.userRoot) / kSettingsFileName).string();
 }
 
 void Program::startUp() {
@@ -58,6 +58,7 @@ void Program::startUp() {
     if (s.settings.win_left < 0) s.settings.win_left = kFallbackLeft;
 
     openListener();
+    startForwarding();
 
     sv_.sound.dsInit2(0, 2);
     sv_.sound.dsSetFormat(44100, 16, 2);
@@ -65,7 +66,7 @@ void Program::startUp() {
 
     loads_.run([this] { engine_.loadSystemBuffers(); });
     for (int number : kUiSoundNumbers) {
-        const auto bytes = readInterfaceSound(sv_.root, number);
+        const auto bytes = readInterfaceSound(sv_.dataRoot, number);
         s.ui_snd[static_cast<std::size_t>(number - 100)] = bytes.empty() ? 0 : sv_.sound.dsCreateDSB(bytes, 1, nullptr);
     }
 
@@ -100,7 +101,23 @@ void Program::openListener() {
                << '\n';
 }
 
+void Program::startForwarding() {
+    forwarder_.clear();
+    for (const std::string& address : sv_.forward) {
+        std::string why;
+        if (!forwarder_.add(address, state_.listen_port, &why))
+            sv_.errors << "ronkavox: not forwarding to " << address << ": " << why << '\n';
+    }
+    forwarder_.firstFailure = [this](const telemetry::Forwarder::Receiver& r, const std::string& reason) {
+        sv_.errors << "ronkavox: forwarding to " << r.address << " fails (" << reason
+                   << "); the datagrams it cannot take are dropped\n";
+    };
+}
+
 void Program::onDatagram(std::span<const uint8_t> data) {
+    // The receivers get it first and unchanged, whatever the engine then
+    // does with it (a load running, the editor open, a datagram too short).
+    forwarder_.forward(data);
     if (!loads_.busy()) {
         loads_.run([&] { handleDatagram(data); });
         return;
@@ -156,6 +173,7 @@ void Program::shutDown(int32_t winTop, int32_t winLeft) {
     started_ = false;
     sv_.settingsTimer.setEnabled(false);
     socket_.Terminate();
+    forwarder_.clear();
     engine_.freeAllBuffers();
     for (auto& b : state_.ui_snd) sv_.sound.dsFree(b);
     sv_.sound.dsQuit();

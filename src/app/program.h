@@ -20,6 +20,7 @@
 #include "core/messages.h"
 #include "engine/engine.h"
 #include "engine/engine_state.h"
+#include "telemetry/forwarder.h"
 #include "telemetry/reactor.h"
 #include "telemetry/socket_control.h"
 
@@ -82,9 +83,16 @@ struct ProgramServices {
     engine::RandomSource& random;
     engine::KeyState& keys;
     engine::StatusView& view;
-    std::string root;  // the program's directory: Sounds, resources, User Files, ronka.dat
+    // The data folder (Sounds, resources: only read) and the user folder
+    // (ronka.dat, User Files: read and written); the same folder unless the
+    // program is installed (core/program_folders.h).
+    std::string dataRoot;
+    std::string userRoot;
     engine::Timer& settingsTimer;  // off at first; its tick calls onSettingsTimerTick
     std::ostream& errors;          // what the user must know of (standard error)
+    // Where every received datagram is sent on, as HOST:PORT texts (the
+    // options file's forward entries and --forward).
+    std::vector<std::string> forward = {};
 };
 
 class Program {
@@ -100,16 +108,19 @@ public:
     // made sane, the listener opened ("Err" when the socket control cannot
     // start or the port cannot be had, with the reason on standard error),
     // the sound library opened, system and interface sounds loaded, the
-    // knob, mode and layer switches set. Nothing here fails the program.
+    // knob, mode and layer switches set, the forwarding receivers taken (a
+    // malformed one, or the program's own listening address, is said on
+    // standard error and left out). Nothing here fails the program.
     void startUp();
 
     // Shutdown: every buffer freed, the sound library closed, the settings
     // written with the window's position at this moment.
     void shutDown(int32_t winTop, int32_t winLeft);
 
-    // A datagram from the socket. It is handled as one load (a car change
-    // may come with it): one that arrives while a load runs waits for it to
-    // end, and only the newest of those is handled.
+    // A datagram from the socket. It is sent on to the forwarding receivers
+    // at once, as it came; then it is handled as one load (a car change may
+    // come with it): one that arrives while a load runs waits for it to end,
+    // and only the newest of those is handled.
     void onDatagram(std::span<const uint8_t> data);
 
     // The watchdog timer's tick (every 100 ms).
@@ -131,12 +142,18 @@ public:
     telemetry::SocketControl& socket() { return socket_; }
     // Every load of a car's sounds goes through here (see LoadGuard).
     LoadGuard& loads() { return loads_; }
-    const std::string& root() const { return sv_.root; }
+    const telemetry::Forwarder& forwarder() const { return forwarder_; }
+    // Built-in recordings and interface sounds are read from dataRoot; the
+    // user's sets (every path of soundset and the import) and ronka.dat
+    // belong to userRoot.
+    const std::string& dataRoot() const { return sv_.dataRoot; }
+    const std::string& userRoot() const { return sv_.userRoot; }
     std::string settingsPath() const;
 
 private:
     void handleDatagram(std::span<const uint8_t> data);
     void openListener();
+    void startForwarding();
     bool writeSettings();
     void settingsNotSaved(const std::string& reason);
 
@@ -145,6 +162,7 @@ private:
     LoadGuard loads_;
     engine::Engine engine_;
     telemetry::SocketControl socket_;
+    telemetry::Forwarder forwarder_;
     bool started_ = false;
     std::string savedSettings_;       // what the file holds, as far as we know
     bool settingsReadOnly_ = false;   // the file could not be read: never written over

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 namespace ronka::audio {
 
@@ -75,20 +76,47 @@ OpenALDevice::~OpenALDevice() {
 
 std::unique_ptr<OpenALDevice> OpenALDevice::openOutput(const std::string& deviceName, std::string* error,
                                                       const RealtimeBroker& broker) {
-    const auto before = processThreads();
-    if (ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str())) {
+    const auto open = [&](const char* name) -> std::unique_ptr<OpenALDevice> {
+        const auto before = processThreads();
+        ALCdevice* device = alcOpenDevice(name);
+        if (!device) return nullptr;
         const auto attrs = outputAttributes(device, kDefaultRate);
-        if (ALCcontext* context = alcCreateContext(device, attrs.data())) {
-            ALCint rate = kDefaultRate;
-            alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
-            std::unique_ptr<OpenALDevice> d(new OpenALDevice(OutputKind::Device, device, context, rate));
-            d->broker_ = broker;
-            d->raiseThreads(before);
-            return d;
+        ALCcontext* context = alcCreateContext(device, attrs.data());
+        if (!context) {
+            alcCloseDevice(device);
+            return nullptr;
         }
-        alcCloseDevice(device);
+        ALCint rate = kDefaultRate;
+        alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
+        std::unique_ptr<OpenALDevice> d(new OpenALDevice(OutputKind::Device, device, context, rate));
+        d->broker_ = broker;
+        d->raiseThreads(before);
+        return d;
+    };
+    std::unique_ptr<OpenALDevice> d = deviceName.empty() ? nullptr : open(deviceName.c_str());
+    const bool missing = !deviceName.empty() && !d;
+    if (!d) d = open(nullptr);
+    if (!d) d = openNullOutput(kDefaultRate, error);
+    if (d && missing) d->missingDevice_ = deviceName;
+    return d;
+}
+
+std::vector<std::string> OpenALDevice::outputDeviceNames() {
+    // Every device of every backend with the enumerate-all extension, the
+    // first device of each backend without it.
+    const bool all = alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT") == ALC_TRUE;
+    const ALCchar* list = alcGetString(nullptr, all ? ALC_ALL_DEVICES_SPECIFIER : ALC_DEVICE_SPECIFIER);
+    const ALCchar* fallback = alcGetString(nullptr, all ? ALC_DEFAULT_ALL_DEVICES_SPECIFIER : ALC_DEFAULT_DEVICE_SPECIFIER);
+    const std::string defaultName = fallback ? fallback : "";
+    std::vector<std::string> names;
+    // The list is a run of NUL-terminated names ending in an empty one.
+    for (const ALCchar* p = list; p && *p; p += std::strlen(p) + 1) {
+        if (defaultName == p)
+            names.insert(names.begin(), p);
+        else
+            names.emplace_back(p);
     }
-    return openNullOutput(kDefaultRate, error);
+    return names;
 }
 
 void OpenALDevice::raiseThreads(const std::vector<ThreadId>& before) {
@@ -184,6 +212,7 @@ OutputInfo OpenALDevice::info() const {
     info.threads = running(threads_);
     info.realtimeThreads = running(realtime_);
     info.realtimeError = realtimeError_;
+    info.missingDevice = missingDevice_;
     if (alcIsExtensionPresent(device_, "ALC_SOFT_device_clock")) {
         ALCint64SOFT latency = 0;
         alcGetInteger64vSOFT(device_, ALC_DEVICE_LATENCY_SOFT, 1, &latency);

@@ -47,6 +47,9 @@ struct OutputInfo {
     int threads = 0;         // threads the output device started
     int realtimeThreads = 0; // of them, those running at real-time priority
     std::string realtimeError;  // why the others do not
+    // A device asked for by name that could not be opened: the default
+    // device (or the null output) plays instead. Empty otherwise.
+    std::string missingDevice;
 };
 
 class OpenALDevice {
@@ -57,13 +60,18 @@ public:
     static constexpr int kMinRate = 8000;
     static constexpr int kMaxRate = 192000;
 
-    // The named output device (empty: the system's default); the null output
-    // when it cannot be opened. Returns null only when OpenAL Soft cannot even
+    // The named output device (empty: the system's default); the default
+    // when the named one cannot be opened (info().missingDevice says so);
+    // the null output when that cannot be opened either. Returns null only when OpenAL Soft cannot even
     // make a loopback device. The broker is asked for real-time priority
     // where the process may not take it itself.
     static std::unique_ptr<OpenALDevice> openOutput(const std::string& deviceName = {},
                                                     std::string* error = nullptr,
                                                     const RealtimeBroker& broker = {});
+    // The names of the output devices OpenAL Soft offers through the
+    // backends its configuration allows, as openOutput takes them; the
+    // system's default first.
+    static std::vector<std::string> outputDeviceNames();
     static std::unique_ptr<OpenALDevice> openNullOutput(int sampleRate = kDefaultRate, std::string* error = nullptr);
     static std::unique_ptr<OpenALDevice> openLoopback(int sampleRate = kDefaultRate, std::string* error = nullptr);
 
@@ -117,6 +125,7 @@ private:
     std::vector<ThreadId> threads_;
     std::vector<ThreadId> realtime_;
     std::string realtimeError_;
+    std::string missingDevice_;
 
     // Null output pump.
     std::thread pumpThread_;

@@ -22,4 +22,10 @@ std::string sessionFolder(std::string& why);
 // cannot tell.
 std::string programFolder();
 
+// The user's own folder for the data of programs, where an installed
+// program keeps the user's files: $XDG_DATA_HOME when it is an absolute
+// path, else ~/.local/share (POSIX); %LOCALAPPDATA% (Windows). Empty when
+// the user has no such folder.
+std::string userDataHome();
+
 }  // namespace ronka::platform

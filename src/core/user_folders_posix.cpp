@@ -51,6 +51,15 @@ std::string environment(const char* name) {
     return v && v[0] == '/' ? std::string(v) : std::string();
 }
 
+// The user's home: $HOME, else the one the user database names; empty
+// when there is none.
+std::string homeFolder() {
+    std::string home = environment("HOME");
+    const passwd* pw = home.empty() ? ::getpwuid(::geteuid()) : nullptr;
+    if (pw && pw->pw_dir && pw->pw_dir[0] == '/') home = pw->pw_dir;
+    return home;
+}
+
 }  // namespace
 
 std::string sessionFolder(std::string& why) {
@@ -58,9 +67,7 @@ std::string sessionFolder(std::string& why) {
     if (!runtime.empty() && isPrivateFolder(runtime)) return runtime;
     std::string cache = environment("XDG_CACHE_HOME");
     if (cache.empty()) {
-        std::string home = environment("HOME");
-        const passwd* pw = home.empty() ? ::getpwuid(::geteuid()) : nullptr;
-        if (pw && pw->pw_dir && pw->pw_dir[0] == '/') home = pw->pw_dir;
+        const std::string home = homeFolder();
         if (home.empty()) {
             why = "no runtime, cache or home folder";
             return {};
@@ -75,6 +82,14 @@ std::string programFolder() {
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : self.parent_path().string();
+}
+
+std::string userDataHome() {
+    // A relative $XDG_DATA_HOME is invalid and ignored, as the XDG rules say.
+    const std::string xdg = environment("XDG_DATA_HOME");
+    if (!xdg.empty()) return xdg;
+    const std::string home = homeFolder();
+    return home.empty() ? std::string() : home + "/.local/share";
 }
 
 }  // namespace ronka::platform

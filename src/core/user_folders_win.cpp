@@ -37,4 +37,9 @@ std::string programFolder() {
     }
 }
 
+std::string userDataHome() {
+    const char* base = std::getenv("LOCALAPPDATA");
+    return base && *base ? std::string(base) : std::string();
+}
+
 }  // namespace ronka::platform

@@ -80,7 +80,7 @@ void Engine::loadUserSet() {
     StatusView& view = sv_.view;
     freeBuiltinBuffers(lib, st_);
     const std::string code(telemetry::carCode(st_.car()));
-    soundset::loadCarSlots(lib, sv_.messages, sv_.root, code, st_.slots);
+    soundset::loadCarSlots(lib, sv_.messages, sv_.userRoot, code, st_.slots);
     startUserLoops();
 
     // A layer without a single recording is switched off and its button
@@ -93,7 +93,7 @@ void Engine::loadUserSet() {
     }
 
     // Without a set file the new car plays with the previous car's numbers.
-    if (code.empty() || soundset::readSetFile(sv_.root, code, st_.record) == soundset::ReadResult::Missing) {
+    if (code.empty() || soundset::readSetFile(sv_.userRoot, code, st_.record) == soundset::ReadResult::Missing) {
         view.setStatusText(kTextNoData);
         return;
     }
@@ -138,9 +138,9 @@ void Engine::switchToBuiltinSet(int32_t car) {
     view.setStatusText(kTextIdle);
 
     if (car == telemetry::carCodeValue("BF1"))
-        view.setCarName(loadBf1Set(lib, sv_.messages, sv_.root, st_));
+        view.setCarName(loadBf1Set(lib, sv_.messages, sv_.dataRoot, st_));
     else if (car == telemetry::carCodeValue("FZR"))
-        view.setCarName(loadFzrSet(lib, sv_.messages, sv_.root, st_));
+        view.setCarName(loadFzrSet(lib, sv_.messages, sv_.dataRoot, st_));
     else
         stopBuiltinBuffers(lib, st_);
 }

@@ -19,8 +19,8 @@ namespace slot = soundset::slot;
 
 Engine::Engine(EngineState& state, EngineServices services) : st_(state), sv_(std::move(services)) {}
 
-std::string Engine::path(std::string_view relative) const {
-    return (std::filesystem::path(sv_.root) / std::filesystem::path(relative)).string();
+std::string Engine::dataPath(std::string_view relative) const {
+    return (std::filesystem::path(sv_.dataRoot) / std::filesystem::path(relative)).string();
 }
 
 void Engine::onDatagram(std::span<const uint8_t> data) {
@@ -74,9 +74,9 @@ void Engine::runUserLayers(const telemetry::OutGaugePacket& p) {
 
 void Engine::loadSystemBuffers() {
     audio::SoundLibrary& lib = sv_.sound;
-    st_.system.tc = audio::LoadSoundBuffer(lib, sv_.messages, path("Sounds/BF1/BF1_TC.wav"), 1);
-    st_.system.revlimiter = audio::LoadSoundBuffer(lib, sv_.messages, path("Sounds/_misc/Revlimiter.wav"), 1);
-    st_.system.winker = audio::LoadSoundBuffer(lib, sv_.messages, path("Sounds/_misc/winker.wav"), 1);
+    st_.system.tc = audio::LoadSoundBuffer(lib, sv_.messages, dataPath("Sounds/BF1/BF1_TC.wav"), 1);
+    st_.system.revlimiter = audio::LoadSoundBuffer(lib, sv_.messages, dataPath("Sounds/_misc/Revlimiter.wav"), 1);
+    st_.system.winker = audio::LoadSoundBuffer(lib, sv_.messages, dataPath("Sounds/_misc/winker.wav"), 1);
 }
 
 void Engine::freeAllBuffers() {

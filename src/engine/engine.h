@@ -34,7 +34,11 @@ struct EngineServices {
     RandomSource& random;  // one-shot chances and variations
     KeyState& keys;        // the BF1 starter key
     StatusView& view;      // the main window's texts, mute panel, knob and caution notice
-    std::string root;      // the program's directory; every file path starts here
+    // Where the files are (see core/program_folders.h): the built-in sets and
+    // the system sounds come from the data folder, the user's sets from the
+    // user folder. Both are the same folder unless the program is installed.
+    std::string dataRoot;
+    std::string userRoot;
 };
 
 class Engine {
@@ -87,7 +91,7 @@ private:
     void applyFuelTimerInterval();
     void volumeStep();
     void runUserLayers(const telemetry::OutGaugePacket& p);
-    std::string path(std::string_view relative) const;
+    std::string dataPath(std::string_view relative) const;
 
     EngineState& st_;
     EngineServices sv_;

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -955,6 +956,70 @@ QColor faceColour(FaceColour which) {
     case FaceColour::Well: return QColor(0x12, 0x13, 0x15);
     }
     return kFaceTop;
+}
+
+void drawAppIcon(QPainter& p, qreal size) {
+    p.save();
+    p.setRenderHints(QPainter::Antialiasing);
+    const qreal s = size;
+    const bool small = s < 40;
+    // The tile: the window's face, a dark edge and a light rim at the top.
+    const QRectF tile(s * 0.06, s * 0.06, s * 0.88, s * 0.88);
+    const qreal radius = s * 0.2;
+    p.setPen(Qt::NoPen);
+    p.setBrush(kEdge);
+    p.drawRoundedRect(tile, radius, radius);
+    QLinearGradient face(tile.topLeft(), tile.bottomLeft());
+    face.setColorAt(0, kFaceTop.lighter(125));
+    face.setColorAt(1, kFaceBottom);
+    p.setBrush(face);
+    const qreal edge = std::max<qreal>(1.0, s / 64);
+    p.drawRoundedRect(tile.adjusted(edge, edge, -edge, -edge), radius - edge, radius - edge);
+
+    // The LED ring: lit amber up to the pointer, red where the knob boosts,
+    // dark beyond it.
+    const QPointF c(s * 0.5, s * 0.53);
+    const qreal rOut = s * 0.36, rIn = s * (small ? 0.26 : 0.29);
+    const int segments = small ? 8 : (s < 100 ? 12 : kKnobFrames - 1);
+    const qreal pointerLevel = 0.72;
+    for (int i = 0; i < segments; ++i) {
+        const qreal level = (i + 0.5) / segments;
+        const qreal a = knobAngle(level * (kKnobFrames - 1));
+        const QColor col = level > pointerLevel ? QColor(0x3a, 0x3e, 0x44) : (level > 0.6 ? kRed : kAmber);
+        p.setPen(QPen(col, std::max<qreal>(1.4, s * (small ? 0.09 : segments > 12 ? 0.035 : 0.055)), Qt::SolidLine,
+                      small ? Qt::FlatCap : Qt::RoundCap));
+        p.drawLine(polar(c, rIn, a), polar(c, rOut, a));
+    }
+
+    // The knob: a dark skirt and a metal cap lit from the top left.
+    const qreal skirt = s * (small ? 0.22 : 0.235), cap = skirt * 0.8;
+    p.setPen(Qt::NoPen);
+    p.setBrush(kEdge);
+    p.drawEllipse(c, skirt, skirt);
+    QRadialGradient metal(c - QPointF(cap * 0.45, cap * 0.55), cap * 1.7);
+    metal.setColorAt(0, QColor(0x9a, 0xa1, 0xaa));
+    metal.setColorAt(0.55, QColor(0x4a, 0x4f, 0x56));
+    metal.setColorAt(1, QColor(0x1c, 0x1e, 0x22));
+    p.setBrush(metal);
+    p.drawEllipse(c, cap, cap);
+    // The pointer, at the end of the lit ring.
+    const qreal a = knobAngle(pointerLevel * (kKnobFrames - 1));
+    p.setPen(QPen(kAmber, std::max<qreal>(1.5, s * 0.06), Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(polar(c, small ? 0.0 : cap * 0.25, a), polar(c, cap * 0.85, a));
+    p.restore();
+}
+
+QIcon appIcon() {
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        drawAppIcon(p, size);
+        p.end();
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
 }
 
 void drawFace(QPainter& painter, const QRectF& rect) {

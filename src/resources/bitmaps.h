@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QPixmap>
 #include <QRectF>
 #include <QSize>
@@ -70,5 +71,14 @@ QColor faceColour(FaceColour which);
 // CarName).
 void drawFace(QPainter& painter, const QRectF& rect);
 void drawDisplay(QPainter& painter, const QRectF& rect);
+
+// The program's icon (desktop menu, window, task bar): the volume knob with
+// its LED ring on a tile of the window's face, drawn into the square
+// (0, 0, size, size). Small sizes get fewer, bolder details. Only solid
+// colours and linear and radial gradients, so that it draws the same into
+// an SVG file.
+void drawAppIcon(QPainter& painter, qreal size);
+// The icon at the usual sizes, for the window.
+QIcon appIcon();
 
 }  // namespace ronka::res

@@ -14,6 +14,7 @@ inline constexpr int kWsaNotSocket = 10038;
 inline constexpr int kWsaMessageSize = 10040;
 inline constexpr int kWsaAddressInUse = 10048;
 inline constexpr int kWsaAddressNotAvailable = 10049;
+inline constexpr int kWsaNoBufferSpace = 10055;
 inline constexpr int kWsaNotConnected = 10057;
 
 // The text of a Windows Sockets error code; "unknown error(N)" for any

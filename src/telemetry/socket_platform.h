@@ -41,6 +41,12 @@ bool makeNonBlocking(SocketHandle h);
 // never share its port with a second listener.
 void setAddressUse(SocketHandle h, bool tcp);
 
+// A UDP socket that only sends: an ICMP "port unreachable" that a datagram
+// of it brings back never turns a later send into an error (Windows reports
+// one as "connection reset"; POSIX systems never do on an unconnected
+// socket).
+void ignorePortUnreachable(SocketHandle h);
+
 bool bind(SocketHandle h, const SocketAddress& a, int& err);
 // The port a socket is bound to (host byte order; the one the system chose
 // for port 0), 0 when it has none.
@@ -84,6 +90,10 @@ std::string lookUp(const std::string& host, int& err);
 // else ("0" is the any-address).
 uint32_t inetAddr(const std::string& host);
 uint16_t toNet(uint16_t port);
+
+// Whether an IPv4 address (network byte order) is one of this machine's
+// own, on any of its network interfaces.
+bool isLocalAddress(uint32_t addressNet);
 
 // One descriptor to wait for, and what the wait saw on it.
 struct WaitItem {

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -85,6 +86,8 @@ void setAddressUse(SocketHandle h, bool tcp) {
     const int one = 1;
     if (tcp) ::setsockopt(h, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
 }
+
+void ignorePortUnreachable(SocketHandle) {}  // unconnected sockets never hear of it
 
 bool bind(SocketHandle h, const SocketAddress& a, int& err) {
     const sockaddr_in sa = toNative(a);
@@ -210,6 +213,20 @@ std::string lookUp(const std::string& host, int& err) {
 
 uint32_t inetAddr(const std::string& host) { return ::inet_addr(host.c_str()); }
 uint16_t toNet(uint16_t port) { return htons(port); }
+
+bool isLocalAddress(uint32_t addressNet) {
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return false;
+    bool found = false;
+    for (const ifaddrs* i = list; i && !found; i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
+        sockaddr_in a{};
+        std::memcpy(&a, i->ifa_addr, sizeof a);
+        found = a.sin_addr.s_addr == addressNet;
+    }
+    ::freeifaddrs(list);
+    return found;
+}
 
 int wait(std::vector<WaitItem>& items, int timeoutMs) {
     std::vector<pollfd> fds(items.size());

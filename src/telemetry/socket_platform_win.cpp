@@ -7,11 +7,18 @@
 // them, "0" for every local address included.
 #define _WINSOCK_DEPRECATED_NO_WARNINGS
 #include <winsock2.h>
+#include <iphlpapi.h>
+#include <mstcpip.h>
 #include <ws2tcpip.h>
 
 #include <cstring>
+#include <vector>
 
 #include "telemetry/socket_errors.h"
+
+#ifndef SIO_UDP_CONNRESET
+#define SIO_UDP_CONNRESET _WSAIOW(IOC_VENDOR, 12)
+#endif
 
 namespace ronka::telemetry::sys {
 
@@ -66,6 +73,12 @@ bool makeNonBlocking(SocketHandle h) {
 void setAddressUse(SocketHandle h, bool) {
     const int one = 1;
     ::setsockopt(native(h), SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&one), sizeof one);
+}
+
+void ignorePortUnreachable(SocketHandle h) {
+    BOOL report = FALSE;
+    DWORD returned = 0;
+    ::WSAIoctl(native(h), SIO_UDP_CONNRESET, &report, sizeof report, nullptr, 0, &returned, nullptr, nullptr);
 }
 
 bool bind(SocketHandle h, const SocketAddress& a, int& err) {
@@ -183,6 +196,18 @@ std::string lookUp(const std::string& host, int& err) {
 
 uint32_t inetAddr(const std::string& host) { return ::inet_addr(host.c_str()); }
 uint16_t toNet(uint16_t port) { return htons(port); }
+
+bool isLocalAddress(uint32_t addressNet) {
+    // The table of this machine's IPv4 addresses; asked for its size first.
+    ULONG size = 0;
+    if (::GetIpAddrTable(nullptr, &size, FALSE) != ERROR_INSUFFICIENT_BUFFER || size == 0) return false;
+    std::vector<unsigned char> buffer(size);
+    auto* table = reinterpret_cast<MIB_IPADDRTABLE*>(buffer.data());
+    if (::GetIpAddrTable(table, &size, FALSE) != NO_ERROR) return false;
+    for (DWORD i = 0; i < table->dwNumEntries; ++i)
+        if (table->table[i].dwAddr == addressNet) return true;
+    return false;
+}
 
 int wait(std::vector<WaitItem>& items, int timeoutMs) {
     // WSAPoll refuses an empty set instead of waiting.

@@ -37,7 +37,9 @@ struct RecordingView final : engine::StatusView {
     void setCarName(const std::string& t) override {
         carName = t;
         carNames.push_back(t);
+        if (onCarName) onCarName();
     }
+    std::function<void()> onCarName;  // while the engine handles a car change
     void setStatusText(const std::string& t) override {
         status = t;
         statusLog.push_back(t);
@@ -66,9 +68,10 @@ inline void sendTo(int port, const std::vector<uint8_t>& bytes) { test::UdpSende
 
 class ProgramTest : public ::testing::Test {
 protected:
-    std::unique_ptr<Program> make() {
-        return std::make_unique<Program>(
-            ProgramServices{sound, messages, reactor, fuelTimer, random, keys, view, root.str(), settingsTimer, errors});
+    std::unique_ptr<Program> make(std::vector<std::string> forward = {}) {
+        return std::make_unique<Program>(ProgramServices{sound, messages, reactor, fuelTimer, random, keys, view,
+                                                         root.str(), root.str(), settingsTimer, errors,
+                                                         std::move(forward)});
     }
     void writeSettings(const Settings& s) {
         ASSERT_TRUE(writeSettingsFile((root / kSettingsFileName).string(), s));

@@ -150,6 +150,61 @@ TEST_F(ProgramTest, DatagramsFromTheNetworkReachTheEngine) {
     p->shutDown(0, 0);
 }
 
+TEST_F(ProgramTest, ForwardingSaysWhyItLeavesAnAddressOutAndTakesTheRest) {
+    Settings s = defaultSettings();
+    const int port = test::freeUdpPort();
+    s.outgauge_port = port;
+    writeSettings(s);
+    test::UdpReceiver dashboard;
+    const std::string good = "127.0.0.1:" + std::to_string(dashboard.port());
+    const std::string own = "localhost:" + std::to_string(port);
+    auto p = make({"dash", good, own, "127.0.0.1:0"});
+    p->startUp();
+    EXPECT_EQ(errors.str(), "ronkavox: not forwarding to dash: not HOST:PORT\n"
+                            "ronkavox: not forwarding to " + own +
+                                ": that is where Ronkavox itself listens; the datagrams would come back to it\n"
+                                "ronkavox: not forwarding to 127.0.0.1:0: the port must be a number from 1 to 65535\n");
+    ASSERT_EQ(p->forwarder().receivers().size(), 1u);
+    EXPECT_EQ(p->forwarder().receivers()[0].address, good);
+    p->shutDown(0, 0);
+}
+
+TEST_F(ProgramTest, EveryDatagramIsForwardedUnchangedBeforeTheEngineHandlesItWhateverItDoesWithIt) {
+    Settings s = defaultSettings();
+    const int port = test::freeUdpPort();
+    s.outgauge_port = port;
+    writeSettings(s);
+    test::UdpReceiver dashboard;
+    auto p = make({"127.0.0.1:" + std::to_string(dashboard.port())});
+    p->startUp();
+    ASSERT_TRUE(p->state().listening);
+
+    // While the engine changes the car, the datagram is already on its way.
+    bool forwardedFirst = false;
+    view.onCarName = [&] { forwardedFirst = dashboard.waiting(); };
+    telemetry::OutGaugeFrame f;
+    f.time = 100;
+    f.car = "FZR";
+    f.rpm = 4000;
+    const std::vector<uint8_t> tooShort{1, 2, 3}, fzr = telemetry::encodeOutGauge(f);
+    sendTo(port, fzr);
+    ASSERT_TRUE(reactor.runUntil([&] { return p->state().engine.cur_car == 19; }, 2000));
+    EXPECT_TRUE(forwardedFirst);
+    // What the engine ignores goes on as well: a datagram too short, and
+    // any while the editor is open.
+    sendTo(port, tooShort);
+    p->state().engine.edit_mode = 1;
+    f.time = 110;
+    f.car = "XRT";
+    const std::vector<uint8_t> whileEditing = telemetry::encodeOutGauge(f);
+    sendTo(port, whileEditing);
+    reactor.runUntil([&] { return p->forwarder().receivers()[0].sent == 3; }, 2000);
+    dashboard.drain(100);
+    EXPECT_EQ(dashboard.received, (std::vector<std::vector<uint8_t>>{fzr, tooShort, whileEditing}));
+    EXPECT_EQ(p->state().engine.cur_car, 19);
+    p->shutDown(0, 0);
+}
+
 // A message box whose own event loop runs while it is open, as a modal box
 // does: `whileOpen` runs inside the first box shown.
 class ModalMessages final : public Messages {
@@ -185,7 +240,7 @@ TEST_F(ProgramTest, CarChangesRunToTheirEndAndShowTheirWarningsOnceInOneBox) {
     writeSettings(s);
     ModalMessages boxes;
     auto p = std::make_unique<Program>(
-        ProgramServices{sound, boxes, reactor, fuelTimer, random, keys, view, root.str(), settingsTimer, errors});
+        ProgramServices{sound, boxes, reactor, fuelTimer, random, keys, view, root.str(), root.str(), settingsTimer, errors});
     p->startUp();
     ASSERT_TRUE(p->state().listening);
     const engine::EngineState& e = p->state().engine;

@@ -32,6 +32,25 @@ bool haveDefaultDevice() {
     return device != nullptr;
 }
 
+// A device asked for by name that is not there: the default device or,
+// without one, the null output plays, and the name is kept to be reported.
+TEST(Output, ANameOfNoDeviceGivesTheDefaultOrTheNullOutputAndKeepsTheName) {
+    auto lib = OpenALSoundLibrary::createOutput("Speakers that were unplugged");
+    ASSERT_TRUE(lib && lib->isOpen());
+    EXPECT_EQ(lib->outputKind(), haveDefaultDevice() ? OutputKind::Device : OutputKind::NullOutput);
+    EXPECT_EQ(lib->outputInfo().missingDevice, "Speakers that were unplugged");
+    ASSERT_TRUE(lib->dsInit2(0, 2));
+    test::ToneWav wav;
+    wav.seconds = 0.2;
+    std::string error;
+    SoundBuffer b = lib->dsCreateDSB(test::makeWav(wav), 1, &error);
+    ASSERT_NE(b, 0) << error;
+    lib->dsPlayEx(b, -10000, 0, 0);
+    EXPECT_TRUE(waitUntilSilent(*lib, b, 10s));
+    lib->dsFree(b);
+    lib->dsQuit();
+}
+
 TEST(Output, OpensTheDefaultDeviceOrElseTheNullOutput) {
     auto lib = OpenALSoundLibrary::createOutput();
     ASSERT_TRUE(lib && lib->isOpen());

@@ -231,7 +231,7 @@ protected:
     int64_t clock = 0;
     VirtualTimer fuelTimer{[this] { return clock; }, 3000, false};
     ronka::test::TempDir root;
-    Engine engine{st, EngineServices{lib, messages, fuelTimer, random, keys, view, root.str()}};
+    Engine engine{st, EngineServices{lib, messages, fuelTimer, random, keys, view, root.str(), root.str()}};
 };
 
 }  // namespace ronka::engine::test

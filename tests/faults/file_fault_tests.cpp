@@ -146,7 +146,7 @@ class ReadOnlyProgramFolder : public ::testing::Test {
 protected:
     std::unique_ptr<app::Program> make() {
         return std::make_unique<app::Program>(
-            app::ProgramServices{sound, messages, reactor, fuelTimer, random, keys, view, root.str(), settingsTimer,
+            app::ProgramServices{sound, messages, reactor, fuelTimer, random, keys, view, root.str(), root.str(), settingsTimer,
                                  errors});
     }
 

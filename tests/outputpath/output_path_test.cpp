@@ -10,6 +10,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cmath>
+#include <fstream>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -19,6 +21,7 @@
 #include "output_analysis.h"
 #include "output_play.h"
 #include "pulse_server.h"
+#include "sink_capture.h"
 #include "telemetry/drive_file.h"
 #include "telemetry/outgauge_frame.h"
 #include "temp_dir.h"
@@ -162,6 +165,72 @@ TEST_F(OutputPath, WithNoSoundOutputAtStartTheProgramPlaysOnSilentlyAndSaysSoOnc
 
     program.signal(SIGTERM);
     EXPECT_EQ(program.wait(15s), 0) << errors();
+}
+
+// RMS of the left channel of a recording.
+double level(const std::vector<int16_t>& s) {
+    double sum = 0;
+    for (std::size_t i = 0; i < s.size(); i += 2) sum += double(s[i]) * double(s[i]);
+    return s.empty() ? 0.0 : std::sqrt(sum / double(s.size() / 2)) / 32768.0;
+}
+
+// A machine with two sound cards: --list-devices names both, and the program
+// plays on the one its options file or --device chooses; a card that is not
+// there gives the default one and a line that says so.
+TEST_F(OutputPath, ListsTheCardsAndPlaysOnTheOneChosen) {
+    PulseServer server(work / "pulse", true);
+    std::string error;
+    ASSERT_TRUE(server.start(&error)) << error;
+
+    ChildOptions list = programOptions(RONKAVOX_EXE, root(), logs(), server.clientEnvironment());
+    list.args = {RONKAVOX_EXE, "--list-devices"};
+    {
+        ChildProcess lister(list);
+        EXPECT_EQ(lister.wait(20s), 0) << errors();
+    }
+    const std::string listed = readFile(logs() / "program.out");
+    for (const char* card : {PulseServer::kSinkDescription, PulseServer::kOtherSinkDescription})
+        EXPECT_NE(listed.find(std::string(card) + "\n"), std::string::npos) << listed;
+
+    struct Case {
+        const char* name;
+        std::string options;               // ronkavox.conf
+        std::vector<std::string> args;     // added to the command line
+        const char* playsAt;               // the monitor that must hear the car
+        const char* silentAt;
+        int notFoundLines;
+    } cases[] = {
+        {"chosen in the options file", std::string("output_device = ") + PulseServer::kOtherSinkDescription + "\n", {},
+         PulseServer::kOtherMonitor, PulseServer::kMonitor, 0},
+        {"--device before the options file", std::string("output_device = ") + PulseServer::kOtherSinkDescription + "\n",
+         {"--device", PulseServer::kSinkDescription}, PulseServer::kMonitor, PulseServer::kOtherMonitor, 0},
+        {"a card that is not there", "output_device = Unplugged USB card\n", {}, PulseServer::kMonitor,
+         PulseServer::kOtherMonitor, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(logs() / "program.err");
+        {
+            std::ofstream(root() / "ronkavox.conf") << c.options;
+        }
+        SinkCapture heard(server, (work / "heard.log").string(), 10, c.playsAt);
+        SinkCapture silent(server, (work / "silent.log").string(), 10, c.silentAt);
+        ASSERT_TRUE(heard.start(&error)) << error;
+        ASSERT_TRUE(silent.start(&error)) << error;
+        ChildOptions o = programOptions(RONKAVOX_EXE, root(), logs(), server.clientEnvironment());
+        o.args.insert(o.args.end(), c.args.begin(), c.args.end());
+        ChildProcess program(o);
+        ASSERT_TRUE(waitUntilListening(program, port, 20s)) << errors();
+        drive("FZR", 1500ms);
+        program.signal(SIGTERM);
+        EXPECT_EQ(program.wait(15s), 0) << errors();
+        heard.stop();
+        silent.stop();
+        EXPECT_GT(level(heard.samples()), 0.01);
+        EXPECT_LT(level(silent.samples()), 1e-4);
+        EXPECT_EQ(occurrences(errors(), "there is no output device \"Unplugged USB card\""), c.notFoundLines)
+            << errors();
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -167,6 +168,72 @@ TEST_F(PulseOutput, WhenTheServerEndsTheLibraryNoticesAndGoesOnSilently) {
     lib->dsFree(loop);
     lib->dsQuit();
     EXPECT_FALSE(lib->isOpen());
+}
+
+// A server with two sound cards (null sinks): OpenAL Soft names both, the
+// library plays on the one chosen by name, and on the default one, saying
+// which name it did not find, when the name is of none.
+class PulseDevices : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(server.start(&error)) << error;
+        for (const auto& [name, value] : server.clientEnvironment()) ::setenv(name.c_str(), value.c_str(), 1);
+        ::setenv("ALSOFT_CONF", RONKA_ALSOFT_CONF, 1);
+        ::unsetenv("ALSOFT_DRIVERS");
+    }
+
+    // Plays a tone of level 0.5 on the library for a while; the level that
+    // reached each sink, the default first.
+    std::pair<double, double> levelsAtTheSinks(OpenALSoundLibrary& lib) {
+        SinkCapture first(server, (work / "first.log").string(), 10, PulseServer::kMonitor);
+        SinkCapture other(server, (work / "other.log").string(), 10, PulseServer::kOtherMonitor);
+        std::string error;
+        EXPECT_TRUE(first.start(&error)) << error;
+        EXPECT_TRUE(other.start(&error)) << error;
+        SoundBuffer tone = lib.dsCreateDSB(toneWav(0.5), 1, &error);
+        EXPECT_NE(tone, 0) << error;
+        lib.dsSetVolume(tone, 0);
+        lib.dsPlayLooping(tone);
+        std::this_thread::sleep_for(700ms);
+        first.stop();
+        other.stop();
+        lib.dsFree(tone);
+        return {lastRms(first.samples(), 300), lastRms(other.samples(), 300)};
+    }
+
+    test::TempDir work;
+    PulseServer server{work.path(), true};
+};
+
+TEST_F(PulseDevices, EveryCardIsListedAndTheOneChosenByNamePlays) {
+    const std::vector<std::string> names = audio::OpenALDevice::outputDeviceNames();
+    for (const char* card : {PulseServer::kSinkDescription, PulseServer::kOtherSinkDescription})
+        EXPECT_NE(std::find(names.begin(), names.end(), card), names.end()) << card;
+
+    for (const bool other : {true, false}) {
+        SCOPED_TRACE(other ? "the other card" : "the default card by name");
+        auto lib = OpenALSoundLibrary::createOutput(other ? PulseServer::kOtherSinkDescription
+                                                          : PulseServer::kSinkDescription);
+        ASSERT_TRUE(lib && lib->isOpen());
+        ASSERT_EQ(lib->outputKind(), audio::OutputKind::Device);
+        EXPECT_EQ(lib->outputInfo().missingDevice, "");
+        const auto [atDefault, atOther] = levelsAtTheSinks(*lib);
+        EXPECT_NEAR(other ? atOther : atDefault, 0.5 / std::sqrt(2.0), 0.05);
+        EXPECT_LT(other ? atDefault : atOther, 1e-4);
+        lib->dsQuit();
+    }
+}
+
+TEST_F(PulseDevices, ANameOfNoCardPlaysOnTheDefaultOneAndSaysWhichNameWasNotFound) {
+    auto lib = OpenALSoundLibrary::createOutput("Speakers that were unplugged");
+    ASSERT_TRUE(lib && lib->isOpen());
+    ASSERT_EQ(lib->outputKind(), audio::OutputKind::Device);
+    EXPECT_EQ(lib->outputInfo().missingDevice, "Speakers that were unplugged");
+    const auto [atDefault, atOther] = levelsAtTheSinks(*lib);
+    EXPECT_NEAR(atDefault, 0.5 / std::sqrt(2.0), 0.05);
+    EXPECT_LT(atOther, 1e-4);
+    lib->dsQuit();
 }
 
 }  // namespace

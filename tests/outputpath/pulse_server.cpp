@@ -29,9 +29,15 @@ bool accepts(const fs::path& socketPath) {
     return ok;
 }
 
+// The module line of a null sink at the test's rate and format.
+std::string nullSink(const char* name, const char* description) {
+    return std::string("module-null-sink sink_name=") + name + " sink_properties=device.description=" + description +
+           " rate=" + std::to_string(PulseServer::kRate) + " channels=2 format=s16le";
+}
+
 }  // namespace
 
-PulseServer::PulseServer(fs::path dir) : dir_(std::move(dir)) {
+PulseServer::PulseServer(fs::path dir, bool otherSink) : dir_(std::move(dir)), otherSink_(otherSink) {
     std::error_code ec;
     static int serial = 0;
     const fs::path shm = "/dev/shm";
@@ -81,10 +87,10 @@ bool PulseServer::start(std::string* error) {
               "--log-level=debug",  // underruns are logged at debug level
               "--log-time=yes",
               "-L",
-              std::string("module-null-sink sink_name=") + kSink + " rate=" + std::to_string(kRate) +
-                  " channels=2 format=s16le",
+              nullSink(kSink, kSinkDescription),
               "-L",
               "module-native-protocol-unix auth-anonymous=1 socket=" + (dir_ / "native").string()};
+    if (otherSink_) o.args.insert(o.args.end(), {"-L", nullSink(kOtherSink, kOtherSinkDescription)});
     o.env = environmentWith({{"HOME", (dir_ / "home").string()},
                              {"XDG_CONFIG_HOME", (dir_ / "home" / ".config").string()},
                              {"XDG_RUNTIME_DIR", (dir_ / "run").string()}},

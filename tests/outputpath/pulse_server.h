@@ -22,13 +22,19 @@ class PulseServer {
 public:
     static constexpr const char* kSink = "ronkatest";
     static constexpr const char* kMonitor = "ronkatest.monitor";
+    // A second null sink, where asked for: a sound card that is not the
+    // default one. Clients list the sinks by their descriptions.
+    static constexpr const char* kOtherSink = "ronkaother";
+    static constexpr const char* kOtherMonitor = "ronkaother.monitor";
+    static constexpr const char* kSinkDescription = "Ronkavox-Test-Sink";
+    static constexpr const char* kOtherSinkDescription = "Ronkavox-Other-Sink";
     static constexpr int kRate = 44100;
 
     // dir must exist; the server's files go below it, its log into memory
     // (/dev/shm) where there is such a folder: the server writes a line
     // from its real-time thread at every underrun, and a disk busy with
     // other work would hold that thread up and make underruns of its own.
-    explicit PulseServer(std::filesystem::path dir);
+    explicit PulseServer(std::filesystem::path dir, bool otherSink = false);
     ~PulseServer();
     PulseServer(const PulseServer&) = delete;
     PulseServer& operator=(const PulseServer&) = delete;
@@ -58,6 +64,7 @@ public:
 private:
     std::filesystem::path dir_;
     std::filesystem::path log_;
+    bool otherSink_;
     std::unique_ptr<ChildProcess> process_;
     std::size_t logMark_ = 0;
 };

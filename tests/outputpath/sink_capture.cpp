@@ -11,8 +11,8 @@ namespace ronka::outputpath {
 
 using namespace std::chrono_literals;
 
-SinkCapture::SinkCapture(const PulseServer& server, const std::string& logFile, int fragmentMs)
-    : env_(server.clientEnvironment()), logFile_(logFile), fragmentMs_(fragmentMs) {}
+SinkCapture::SinkCapture(const PulseServer& server, const std::string& logFile, int fragmentMs, std::string monitor)
+    : env_(server.clientEnvironment()), logFile_(logFile), fragmentMs_(fragmentMs), monitor_(std::move(monitor)) {}
 
 SinkCapture::~SinkCapture() {
     if (process_) stop();
@@ -26,7 +26,7 @@ bool SinkCapture::start(std::string* error) {
     }
     ChildOptions o;
     o.args = {exe,
-              "--device=" + std::string(PulseServer::kMonitor),
+              "--device=" + monitor_,
               "--raw",
               "--format=s16le",
               "--rate=" + std::to_string(PulseServer::kRate),

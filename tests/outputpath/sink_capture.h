@@ -23,8 +23,10 @@ class SinkCapture {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // fragmentMs: how often the recorder is handed what the sink mixed.
-    SinkCapture(const PulseServer& server, const std::string& logFile, int fragmentMs = 10);
+    // fragmentMs: how often the recorder is handed what the sink mixed;
+    // monitor: the monitor of the sink to record.
+    SinkCapture(const PulseServer& server, const std::string& logFile, int fragmentMs = 10,
+                std::string monitor = PulseServer::kMonitor);
     ~SinkCapture();
     SinkCapture(const SinkCapture&) = delete;
     SinkCapture& operator=(const SinkCapture&) = delete;
@@ -51,6 +53,7 @@ private:
     std::vector<std::pair<std::string, std::string>> env_;
     std::string logFile_;
     int fragmentMs_;
+    std::string monitor_;
     std::unique_ptr<ChildProcess> process_;
     std::thread reader_;
     mutable std::mutex mutex_;

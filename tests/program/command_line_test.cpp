@@ -26,7 +26,7 @@ struct Outcome {
 
 // Runs exe with one argument in `cwd`, with HOME and XDG_RUNTIME_DIR in
 // `home` and no display; its output goes to files in `logs`.
-Outcome run(const std::string& exe, const std::string& arg, const fs::path& cwd, const fs::path& home,
+Outcome run(const std::string& exe, const std::vector<std::string>& args, const fs::path& cwd, const fs::path& home,
             const ronka::test::TempDir& logs) {
     const std::string out = (logs / "out").string(), err = (logs / "err").string();
     const std::string homeVar = "HOME=" + home.string(), runtimeVar = "XDG_RUNTIME_DIR=" + home.string();
@@ -37,7 +37,9 @@ Outcome run(const std::string& exe, const std::string& arg, const fs::path& cwd,
             ::_exit(126);
         std::vector<char*> env{const_cast<char*>("PATH=/usr/bin:/bin"), const_cast<char*>(homeVar.c_str()),
                                const_cast<char*>(runtimeVar.c_str()), nullptr};
-        std::vector<char*> argv{const_cast<char*>(exe.c_str()), const_cast<char*>(arg.c_str()), nullptr};
+        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
         ::execve(exe.c_str(), argv.data(), env.data());
         ::_exit(127);
     }
@@ -75,6 +77,7 @@ const Program kPrograms[] = {
     {"ronkavox-make-drives", RONKA_MAKE_DRIVES_EXE},
     {"ronkavox-synth", RONKA_SYNTH_EXE},
     {"ronkavox-sheet", RONKA_SHEET_EXE},
+    {"ronkavox-icons", RONKA_ICONS_EXE},
 };
 
 TEST(CommandLine, EveryProgramAnswersHelpAndVersionAndRefusesUnknownOptions) {
@@ -93,7 +96,7 @@ TEST(CommandLine, EveryProgramAnswersHelpAndVersionAndRefusesUnknownOptions) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(program.name) + " " + c.arg);
             ronka::test::TempDir cwd, home, logs;
-            const Outcome o = run(program.exe, c.arg, cwd.path(), home.path(), logs);
+            const Outcome o = run(program.exe, {c.arg}, cwd.path(), home.path(), logs);
             EXPECT_EQ(o.status, c.status) << o.err;
             const std::string& answer = c.onStdout ? o.out : o.err;
             const std::string want = c.want(program.name);
@@ -102,6 +105,19 @@ TEST(CommandLine, EveryProgramAnswersHelpAndVersionAndRefusesUnknownOptions) {
             EXPECT_TRUE(isEmpty(cwd.path())) << "a file was written in the working folder";
             EXPECT_TRUE(isEmpty(home.path())) << "a file was written in the home folder";
         }
+    }
+}
+
+// The program's options that take a value refuse to go without one.
+TEST(CommandLine, TheProgramsOptionsWithAValueNeedIt) {
+    for (const char* option : {"--root", "--device", "--forward"}) {
+        SCOPED_TRACE(option);
+        ronka::test::TempDir cwd, home, logs;
+        const Outcome o = run(RONKAVOX_EXE, {"--log", option}, cwd.path(), home.path(), logs);
+        EXPECT_EQ(o.status, 2);
+        const std::string want = std::string("ronkavox: ") + option + " needs a value\nUsage: ronkavox ";
+        EXPECT_EQ(o.err.rfind(want, 0), 0u) << o.err;
+        EXPECT_TRUE(isEmpty(home.path()));
     }
 }
 

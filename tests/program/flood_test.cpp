@@ -51,7 +51,7 @@ TEST(Flood, TheLoopStaysResponsiveAndTheSoundFollowsTheLastDatagram) {
     engine::NoKeys keys;
     engine::NullStatusView view;
     engine::VirtualTimer settingsTimer([] { return int64_t{0}; }, app::kSettingsWriteDelayMs, false);
-    app::Program program({sound, messages, reactor, fuel, random, keys, view, root.str(), settingsTimer, std::cerr});
+    app::Program program({sound, messages, reactor, fuel, random, keys, view, root.str(), root.str(), settingsTimer, std::cerr});
     program.startUp();
     program.state().settings.outgauge_port = port;
     ASSERT_GT(program.socket().ListenTo("UDP", port), 0);

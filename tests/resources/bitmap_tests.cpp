@@ -148,3 +148,25 @@ TEST_F(Resources, DoubleScalePicturesAreTheSameDrawingInFinerDetail) {
         EXPECT_GT(diffUp, 2.0) << n;
     }
 }
+
+// The program's icon at every size of the icon theme: a tile with clear
+// corners (the theme draws no frame of its own), the knob in its middle,
+// and the lit ring in the program's amber.
+TEST_F(Resources, TheIconIsATileWithTheKnobAtEveryThemeSize) {
+    const QIcon icon = res::appIcon();
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        const QImage img = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(img.size(), QSize(size, size));
+        EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(img.pixel(size - 1, size - 1)), 0);
+        EXPECT_EQ(qAlpha(img.pixel(size / 2, size / 2)), 255);
+        int amber = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const QRgb p = img.pixel(x, y);
+                amber += qAlpha(p) == 255 && qRed(p) > 200 && qGreen(p) > 120 && qGreen(p) < 220 && qBlue(p) < 90;
+            }
+        EXPECT_GT(amber, size * size / 100);
+    }
+}

@@ -1,7 +1,7 @@
 #pragma once
 // Sockets of the tests' own on loopback, on every platform (through the
 // socket control's system calls): a port nobody listens on, a sender, a
-// port held as another program would hold it, a plain UDP peer.
+// port held as another program would hold it, a plain UDP peer, a receiver.
 
 #include <gtest/gtest.h>
 
@@ -109,6 +109,48 @@ public:
 private:
     OwnSocket s_;
     bool holds_;
+};
+
+// A UDP socket on 127.0.0.1 at a port the system chose, standing for a
+// program that reads datagrams (a dashboard, a logger).
+class UdpReceiver {
+public:
+    UdpReceiver() : s_(false) {
+        s_.bindTo(0);
+        port_ = telemetry::sys::localPort(s_.handle());
+        telemetry::sys::makeNonBlocking(s_.handle());
+    }
+
+    int port() const { return port_; }
+
+    // Whether a datagram waits now, without taking it.
+    bool waiting() const {
+        std::vector<telemetry::sys::WaitItem> items(1);
+        items[0].fd = s_.handle();
+        items[0].wantRead = true;
+        return telemetry::sys::wait(items, 0) > 0 && items[0].readable;
+    }
+
+    // Takes every datagram waiting now, and those arriving within waitMs.
+    void drain(int waitMs = 0) {
+        for (;;) {
+            std::vector<telemetry::sys::WaitItem> items(1);
+            items[0].fd = s_.handle();
+            items[0].wantRead = true;
+            if (telemetry::sys::wait(items, waitMs) <= 0 || !items[0].readable) return;
+            uint8_t buf[2048];
+            int err = 0;
+            const long n = telemetry::sys::recv(s_.handle(), buf, sizeof buf, err);
+            if (n < 0) return;
+            received.emplace_back(buf, buf + n);
+        }
+    }
+
+    std::vector<std::vector<uint8_t>> received;
+
+private:
+    OwnSocket s_;
+    int port_ = 0;
 };
 
 }  // namespace ronka::test

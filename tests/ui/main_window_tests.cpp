@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QToolTip>
 
 #include <string>
 #include <vector>
@@ -157,6 +158,24 @@ TEST_F(MainWindowTest, CreditsAndThePortButton) {
     send(QEvent::MouseButtonRelease, port, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(host.portDialogs, 1);
     EXPECT_TRUE(shows(shot(), MainControl::Image_port, 178));
+}
+
+// Where the user's sets are: the status display and the mode switch say it
+// when the pointer rests on them.
+TEST_F(MainWindowTest, TheStatusDisplayAndTheModeSwitchNameTheFolderOfTheUsersSets) {
+    const auto tipAt = [&](QPointF pos) {
+        QToolTip::hideText();
+        QHelpEvent e(QEvent::ToolTip, pos.toPoint(), window->mapToGlobal(pos.toPoint()));
+        QApplication::sendEvent(window.get(), &e);
+        return QToolTip::text();
+    };
+    EXPECT_EQ(tipAt(centrePx(MainControl::Label3)), "");
+    window->setUserSetsFolder(QStringLiteral("/home/driver/.local/share/ronkavox/User Files"));
+    const QString said = QStringLiteral("Your sound sets: /home/driver/.local/share/ronkavox/User Files");
+    EXPECT_EQ(tipAt(centrePx(MainControl::Label3)), said);
+    EXPECT_TRUE(tipAt(centrePx(MainControl::Image_USER)).endsWith(QLatin1Char('\n') + said));
+    EXPECT_EQ(tipAt(centrePx(MainControl::Image_port)), "OutGauge port");
+    QToolTip::hideText();
 }
 
 TEST_F(MainWindowTest, PositionIsKeptInTwipsAndStaysOnTheScreen) {

@@ -145,7 +145,7 @@ protected:
     engine::NullStatusView view;
     std::ostringstream errors;
     app::Program program{
-        {sound, messages, reactor, fuelTimer, random, keys, view, root.str(), settingsTimer, errors}};
+        {sound, messages, reactor, fuelTimer, random, keys, view, root.str(), root.str(), settingsTimer, errors}};
     engine::EngineState& e = program.state().engine;
     ProgramHost host{program, sound, fuelTimer, messages};
     MainWindowLogic logic{e, host, random};

@@ -7,13 +7,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "audio/openal_sound_library.h"
 #include "core/command_line.h"
-#include "core/user_folders.h"
+#include "core/program_folders.h"
 #include "render_session.h"
 #include "telemetry/drive_file.h"
 
@@ -28,7 +29,9 @@ constexpr const char* kUsage =
     "as a 16-bit stereo 44.1 kHz WAV file.\n"
     "\n"
     "  --root DIR    folder holding \"Sounds\", \"User Files\" and optionally \"ronka.dat\"\n"
-    "                (default: the folder of this program)\n"
+    "                (default: the folder of this program; installed, the recordings\n"
+    "                in share/ronkavox and your sets and ronka.dat in\n"
+    "                $XDG_DATA_HOME/ronkavox, as the program keeps them)\n"
     "  --mode M      user (the user sets) or builtin (the built-in sets);\n"
     "                default: the mode in ronka.dat, else builtin\n"
     "  --seed N      seed of the random chances of shifts and backfires (default 1)\n"
@@ -47,14 +50,6 @@ bool parseInt(const char* text, long long lo, long long hi, long long& out) {
     if (errno != 0 || end == text || *end != '\0' || v < lo || v > hi) return false;
     out = v;
     return true;
-}
-
-std::string programDirectory(const char* argv0) {
-    const std::string own = ronka::platform::programFolder();
-    if (!own.empty()) return own;
-    std::error_code ec;
-    const auto p = std::filesystem::absolute(argv0, ec);
-    return ec ? std::string(".") : p.parent_path().string();
 }
 
 // Plays the rendered file through the default device and waits for its end.
@@ -85,7 +80,7 @@ int main(int argc, char** argv) {
     if (const auto request = ronka::cli::commonRequest(argc, argv); request != ronka::cli::Request::Run)
         return ronka::cli::answer(request, kProgram, kUsage);
     ronka::render::RenderOptions options;
-    options.root = programDirectory(argv[0]);
+    std::optional<std::string> root;
     bool doPlay = false;
     std::vector<std::string> files;
 
@@ -100,7 +95,7 @@ int main(int argc, char** argv) {
         if (a == "--root") {
             const char* v = value("--root");
             if (!v) return usageError("--root needs a folder");
-            options.root = v;
+            root = v;
         } else if (a == "--mode") {
             const char* v = value("--mode");
             if (!v) return usageError("--mode needs user or builtin");
@@ -128,6 +123,9 @@ int main(int argc, char** argv) {
         }
     }
     if (files.size() != 2) return usageError("give one drive file and one output file");
+    const ronka::ProgramFolders folders = ronka::locateProgramFolders(root, argv[0]);
+    options.root = folders.data;
+    if (folders.apart()) options.userRoot = folders.user;
     std::error_code ec;
     if (!std::filesystem::is_directory(options.root, ec))
         return usageError("root folder " + options.root + " does not exist");

@@ -22,7 +22,8 @@ constexpr int kBlockFrames = 1024;
 
 app::Settings settingsFor(const RenderOptions& options) {
     app::Settings settings = app::defaultSettings();
-    const std::string path = (std::filesystem::path(options.root) / app::kSettingsFileName).string();
+    const std::string path =
+        (std::filesystem::path(options.userRoot.value_or(options.root)) / app::kSettingsFileName).string();
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) app::readSettingsFile(path, settings);
     if (options.userMode) settings.user_mode = *options.userMode;
@@ -39,7 +40,8 @@ EngineRig::EngineRig(audio::SoundLibrary& lib, const RenderOptions& options)
       fuelTimer_([this] { return nowMs_; }, 3000, false),
       random_(options.seed),
       state_(settings_.vol_knob, settings_.layer_table),
-      engine_(state_, engine::EngineServices{lib, messages_, fuelTimer_, random_, keys_, view_, options.root}) {
+      engine_(state_, engine::EngineServices{lib, messages_, fuelTimer_, random_, keys_, view_, options.root,
+                                             options.userRoot.value_or(options.root)}) {
     // Start-up as the program does it.
     engine::startUp(state_, view_, settings_.user_mode);
     engine_.loadSystemBuffers();

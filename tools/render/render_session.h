@@ -19,6 +19,9 @@ namespace ronka::render {
 
 struct RenderOptions {
     std::string root;               // holds "Sounds", "User Files" and perhaps "ronka.dat"
+    // Installed: the user folder, with the user's "User Files" and perhaps
+    // "ronka.dat", apart from root (the data folder). None: root has them.
+    std::optional<std::string> userRoot;
     std::optional<int> userMode;    // overrides the settings file (1 user sets, 0 built-in)
     std::optional<int> knob;        // overrides every car's knob, 0..24
     uint64_t seed = 1;              // random source of the one-shots
@@ -47,7 +50,7 @@ private:
 };
 
 // The engine as the program sets it up at start-up, over any sound library
-// and on a virtual clock: settings read from the root's ronka.dat (never
+// and on a virtual clock: settings read from the user folder's ronka.dat (never
 // written) with the options' overrides, system sounds loaded. The render
 // tool, tests and benchmarks drive it.
 class EngineRig {

@@ -79,7 +79,7 @@ public:
 
 // The program values the window reads and changes.
 struct ImportValues {
-    std::string root;        // the program folder: User Files, and where browsing starts
+    std::string root;        // the user folder: User Files, and where browsing starts
     int car = 0;             // selected_car, 0 none
     int slotCode = 0;        // slot_code
     std::string& lastDir;    // import_last_dir: the folder of the file picked last in this run

@@ -3,7 +3,7 @@
 // system: where a slot's WAV goes, what the window says about the slot, and
 // which indicator of the editor a finished import lights.
 //
-// In:  the program root, selected_car, slot_code and the text of the path
+// In:  the user folder, selected_car, slot_code and the text of the path
 //      box; after the import, the slot's buffer as reloaded.
 // Out: the destination path, texts, the indicator to colour.
 

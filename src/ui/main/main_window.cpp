@@ -1,6 +1,7 @@
 #include "ui/main/main_window.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -186,16 +187,28 @@ void MainWindow::updateCursor(QPointF pos) {
     if (cursor().shape() != shape) setCursor(shape);
 }
 
+QString MainWindow::userSetsTip() const {
+    return userSetsFolder_.isEmpty() ? QString()
+                                     : QStringLiteral("Your sound sets: ") + QDir::toNativeSeparators(userSetsFolder_);
+}
+
 QString MainWindow::toolTipAt(QPointF pos) const {
     MainWindowLogic::Hit hit{MainControl::Label3, 0};
-    if (!logic_.controlAt(pos.x() * kTwips, pos.y() * kTwips, hit)) return {};
+    if (!logic_.controlAt(pos.x() * kTwips, pos.y() * kTwips, hit)) {
+        // The status display, which takes no clicks.
+        const bool onStatus =
+            res::mainPlace(MainControl::Label3).contains(int(pos.x() * kTwips), int(pos.y() * kTwips));
+        return onStatus ? userSetsTip() : QString();
+    }
     switch (hit.control) {
     case MainControl::VolPic: return QStringLiteral("Volume: drag up or down; right-click for the middle");
     case MainControl::ADV:
         return logic_.panelOpen() ? QStringLiteral("Hide the sound layers") : QStringLiteral("Show the sound layers");
     case MainControl::About_2: return QStringLiteral("About Ronkavox");
-    case MainControl::Image_USER:
-        return QStringLiteral("Switch between your own sound sets and the built-in sets");
+    case MainControl::Image_USER: {
+        const QString tip = QStringLiteral("Switch between your own sound sets and the built-in sets");
+        return userSetsFolder_.isEmpty() ? tip : tip + QLatin1Char('\n') + userSetsTip();
+    }
     case MainControl::Image_port: return QStringLiteral("OutGauge port");
     case MainControl::Image_edit: return QStringLiteral("Edit the sound set of a car");
     case MainControl::Image_mute:

@@ -31,6 +31,10 @@ public:
     // Called when the window has moved.
     void setMoveHandler(std::function<void()> handler) { onMove_ = std::move(handler); }
 
+    // The folder of the user's sets ("User Files"), which the status display
+    // and the mode button name in their tool tips.
+    void setUserSetsFolder(const QString& folder) { userSetsFolder_ = folder; }
+
     // engine::StatusView
     void setCarName(const std::string& text) override;
     void setStatusText(const std::string& text) override;
@@ -52,10 +56,12 @@ protected:
 private:
     void updateCursor(QPointF pos);
     QString toolTipAt(QPointF pos) const;
+    QString userSetsTip() const;
 
     MainWindowLogic& logic_;
     std::function<void()> onClose_;
     std::function<void()> onMove_;
+    QString userSetsFolder_;
 };
 
 }  // namespace ronka::ui

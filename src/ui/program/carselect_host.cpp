@@ -16,7 +16,7 @@ ProgramCarSelectHost::~ProgramCarSelectHost() { releaseTune(); }
 
 void ProgramCarSelectHost::createTune() {
     releaseTune();
-    const auto bytes = app::readInterfaceSound(sv_.program.root(), kTuneNumber);
+    const auto bytes = app::readInterfaceSound(sv_.program.dataRoot(), kTuneNumber);
     if (!bytes.empty()) tune_ = sv_.sound.dsCreateDSB(bytes, 1, nullptr);
 }
 

@@ -20,18 +20,18 @@ SetLoad loadCarForEditing(const SlotFileServices& services, int car) {
 
     SetLoad result = SetLoad::Read;
     program.loads().run([&] {
-        soundset::loadCarSlots(services.sound, program.loads().warnings(), program.root(), code, e.slots);
+        soundset::loadCarSlots(services.sound, program.loads().warnings(), program.userRoot(), code, e.slots);
         showLoadedLayers(services.mainWindow, e.slots);
 
-        if (soundset::readSetFile(program.root(), code, e.record) == soundset::ReadResult::Missing) {
+        if (soundset::readSetFile(program.userRoot(), code, e.record) == soundset::ReadResult::Missing) {
             if (!services.messages.askYesNo(std::string(kCreateSetTitle), createSetQuestion(code))) {
                 result = SetLoad::Declined;
-            } else if (std::string why; !soundset::createSetFile(program.root(), code, &why)) {
+            } else if (std::string why; !soundset::createSetFile(program.userRoot(), code, &why)) {
                 program.loads().warnings().warning("The new sound set could not be created.\n\n" +
-                                                   soundset::setFilePath(program.root(), code) + "\n" + why);
+                                                   soundset::setFilePath(program.userRoot(), code) + "\n" + why);
                 result = SetLoad::CreateFailed;
             } else {
-                soundset::readSetFile(program.root(), code, e.record);
+                soundset::readSetFile(program.userRoot(), code, e.record);
                 result = SetLoad::Created;
             }
         }

@@ -49,7 +49,7 @@ bool ProgramEditorHost::writeSet() {
         sv_.messages.warning("No car is chosen: there is no sound set to save.");
         return false;
     }
-    const std::string& root = sv_.program.root();
+    const std::string& root = sv_.program.userRoot();
     std::string why;
     if (soundset::writeSetFile(root, code, sv_.program.state().engine.record, &why)) return true;
     sv_.messages.warning("The sound set was not saved.\n\n" + soundset::setFilePath(root, code) + "\n" + why);

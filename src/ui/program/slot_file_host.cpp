@@ -35,7 +35,7 @@ importer::ImportOutcome openImportWindow(const SlotFileServices& services, int c
                                          QWidget* parent) {
     app::AppState& s = services.program.state();
     ProgramImportHost host(services);
-    importer::ImportLogic logic({services.program.root(), car, slotCode, s.import_last_dir,
+    importer::ImportLogic logic({services.program.userRoot(), car, slotCode, s.import_last_dir,
                                  s.settings.import_preview_vol},
                                 host, services.sound, services.messages);
     importer::ImportWindow window(logic, parent);
@@ -51,7 +51,7 @@ importer::Removal removeSlotWav(const SlotFileServices& services, int car, int s
     const std::string_view code = telemetry::carCode(car);
     const importer::Removal result =
         code.empty() ? importer::Removal::NoFile
-                     : importer::removeToTrash(soundset::findSlotFile(services.program.root(), code,
+                     : importer::removeToTrash(soundset::findSlotFile(services.program.userRoot(), code,
                                                                       soundset::kSlots[static_cast<std::size_t>(slot)]),
                                                services.messages);
     if (result == importer::Removal::Kept || result == importer::Removal::Failed) return result;

@@ -155,7 +155,10 @@ protected:
     }
     bool editorGone() { return !host.editorOpen(); }
 
-    test::TempDir root;
+    // The user's folder, with the sets, apart from the program's read-only
+    // data, as in an installed program: every set file and recording the
+    // editor reads or writes is in the user's folder.
+    test::TempDir root, data;
     test::FakeSoundLibrary sound;
     test::FakeMessages messages;
     QtReactor reactor;
@@ -167,7 +170,7 @@ protected:
     engine::NoKeys keys;
     std::ostringstream errors;
     app::Program program{
-        {sound, messages, reactor, fuelTimer, random, keys, window, root.str(), settingsTimer, errors}};
+        {sound, messages, reactor, fuelTimer, random, keys, window, data.str(), root.str(), settingsTimer, errors}};
     engine::EngineState& e = program.state().engine;
     ProgramHost host{program, sound, fuelTimer, messages};
     MainWindowLogic logic{e, host, random};

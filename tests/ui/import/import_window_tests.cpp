@@ -148,7 +148,9 @@ protected:
         return {test::dB(test::rms(r.left) / own), test::frequencyOf(r.left, kRate)};
     }
 
-    test::TempDir root;
+    // The user's folder, where the window starts and the sets are, apart
+    // from the program's read-only data, as in an installed program.
+    test::TempDir root, data;
     std::unique_ptr<audio::OpenALSoundLibrary> sound = audio::OpenALSoundLibrary::createLoopback(kRate);
     Boxes messages;
     QtReactor reactor;
@@ -160,7 +162,7 @@ protected:
     RecordingView view;
     std::ostringstream errors;
     app::Program program{
-        {*sound, messages, reactor, fuelTimer, random, keys, view, root.str(), settingsTimer, errors}};
+        {*sound, messages, reactor, fuelTimer, random, keys, view, data.str(), root.str(), settingsTimer, errors}};
     engine::EngineState& e = program.state().engine;
     SlotFileServices services{program, *sound, messages, view};
     std::string wav;
