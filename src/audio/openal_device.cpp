@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "audio/backend_messages.h"
+
 namespace ronka::audio {
 
 namespace {
@@ -76,6 +78,7 @@ OpenALDevice::~OpenALDevice() {
 
 std::unique_ptr<OpenALDevice> OpenALDevice::openOutput(const std::string& deviceName, std::string* error,
                                                       const RealtimeBroker& broker) {
+    quietBackendMessages();
     const auto open = [&](const char* name) -> std::unique_ptr<OpenALDevice> {
         const auto before = processThreads();
         ALCdevice* device = alcOpenDevice(name);
@@ -102,6 +105,7 @@ std::unique_ptr<OpenALDevice> OpenALDevice::openOutput(const std::string& device
 }
 
 std::vector<std::string> OpenALDevice::outputDeviceNames() {
+    quietBackendMessages();
     // Every device of every backend with the enumerate-all extension, the
     // first device of each backend without it.
     const bool all = alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT") == ALC_TRUE;

@@ -167,6 +167,27 @@ TEST_F(OutputPath, WithNoSoundOutputAtStartTheProgramPlaysOnSilentlyAndSaysSoOnc
     EXPECT_EQ(program.wait(15s), 0) << errors();
 }
 
+// With no sound card ALSA fails too: the program's one line is all that is
+// said, not ALSA's and OpenAL Soft's own messages.
+TEST_F(OutputPath, WhenEveryBackendFailsOnlyTheProgramsOwnLineIsPrinted) {
+    const fs::path conf = work / "alsoft-nowhere.conf";
+    std::ofstream(conf) << "[alsa]\ndevice = ronkavox-no-such-card\n";
+    ChildProcess program(programOptions(RONKAVOX_EXE, root(), logs(),
+                                        {{"PULSE_SERVER", "unix:" + (work / "nobody-here").string()},
+                                         {"HOME", work.str()},
+                                         {"ALSOFT_CONF", conf.string()},
+                                         {"ALSOFT_DRIVERS", "pulse,alsa"}}));
+    ASSERT_TRUE(waitUntilListening(program, port, 20s)) << errors();
+    drive("FZR", 1s);
+    EXPECT_TRUE(printed("car: FZ50 GTR"));
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait(15s), 0) << errors();
+    const std::string e = errors();
+    EXPECT_EQ(occurrences(e, "no sound output could be opened"), 1) << e;
+    EXPECT_EQ(occurrences(e, "ALSA lib"), 0) << e;
+    EXPECT_EQ(occurrences(e, "AL lib"), 0) << e;
+}
+
 // RMS of the left channel of a recording.
 double level(const std::vector<int16_t>& s) {
     double sum = 0;

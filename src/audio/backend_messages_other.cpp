@@ -1,0 +1,8 @@
+#include "audio/backend_messages.h"
+
+namespace ronka::audio {
+
+// Elsewhere the backends open quietly.
+void quietBackendMessages() {}
+
+}  // namespace ronka::audio
