@@ -15,6 +15,7 @@
 #include <random>
 
 #include "audio/openal_sound_library.h"
+#include "audio/silent_sound_library.h"
 #include "engine/timer.h"
 #include "soundset/slots.h"
 #include "ui/editor/band_graph.h"
@@ -183,26 +184,6 @@ void BM_CrossoverLabelDragMove(benchmark::State& state) {
 }
 BENCHMARK(BM_CrossoverLabelDragMove);
 
-// A library that takes any recording without decoding it.
-struct TakingLibrary final : audio::SoundLibrary {
-    bool dsInit2(std::intptr_t, int) override { return true; }
-    void dsSetFormat(int, int, int) override {}
-    void dsSetGlobalFocus(int) override {}
-    audio::SoundBuffer dsCreateDSB(std::span<const uint8_t>, int, std::string*) override { return 1; }
-    void dsFree(audio::SoundBuffer& b) override { b = 0; }
-    void dsPlayLooping(audio::SoundBuffer) override {}
-    void dsPlayNR(audio::SoundBuffer) override {}
-    void dsPlay(audio::SoundBuffer) override {}
-    void dsPlayEx(audio::SoundBuffer, int32_t, int32_t, int32_t) override {}
-    void dsPlayLoopingEx(audio::SoundBuffer, int32_t, int32_t, int32_t) override {}
-    void dsStop(audio::SoundBuffer) override {}
-    void dsCont(audio::SoundBuffer) override {}
-    bool dsIsPlaying(audio::SoundBuffer) override { return false; }
-    void dsSetVolume(audio::SoundBuffer, int32_t) override {}
-    void dsSetFrequency(audio::SoundBuffer, int32_t) override {}
-    void dsQuit() override {}
-};
-
 struct NoBoxes final : Messages {
     void warning(const std::string&) override {}
     void inform(const std::string&) override {}
@@ -222,7 +203,7 @@ void BM_LoadSetInAnyCase(benchmark::State& state) {
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         std::ofstream(folder / name) << "RIFF";
     }
-    TakingLibrary lib;
+    audio::SilentSoundLibrary lib;  // takes any recording without decoding it
     NoBoxes boxes;
     soundset::SlotBuffers slots{};
     for (auto _ : state) soundset::loadCarSlots(lib, boxes, root.string(), "XRT", slots);

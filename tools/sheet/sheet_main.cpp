@@ -34,6 +34,7 @@
 #include "ui/main/main_window_logic.h"
 #include "soundset/slots.h"
 #include "telemetry/outgauge.h"
+#include "audio/silent_sound_library.h"
 #include "ui/carselect/carselect.h"
 #include "ui/editor/editor_window.h"
 #include "ui/editor/save_forms.h"
@@ -124,26 +125,6 @@ public:
     void settingsChanged() override {}
 };
 
-class SilentLibrary final : public audio::SoundLibrary {
-public:
-    bool dsInit2(std::intptr_t, int) override { return true; }
-    void dsSetFormat(int, int, int) override {}
-    void dsSetGlobalFocus(int) override {}
-    audio::SoundBuffer dsCreateDSB(std::span<const uint8_t>, int, std::string*) override { return 0; }
-    void dsFree(audio::SoundBuffer& b) override { b = 0; }
-    void dsPlayLooping(audio::SoundBuffer) override {}
-    void dsPlayNR(audio::SoundBuffer) override {}
-    void dsPlay(audio::SoundBuffer) override {}
-    void dsPlayEx(audio::SoundBuffer, int32_t, int32_t, int32_t) override {}
-    void dsPlayLoopingEx(audio::SoundBuffer, int32_t, int32_t, int32_t) override {}
-    void dsStop(audio::SoundBuffer) override {}
-    void dsCont(audio::SoundBuffer) override {}
-    bool dsIsPlaying(audio::SoundBuffer) override { return false; }
-    void dsSetVolume(audio::SoundBuffer, int32_t) override {}
-    void dsSetFrequency(audio::SoundBuffer, int32_t) override {}
-    void dsQuit() override {}
-};
-
 class SilentMessages final : public Messages {
 public:
     void warning(const std::string&) override {}
@@ -165,7 +146,7 @@ QImage importWindow() {
     std::string lastDir = QFile::encodeName(session).toStdString() + "/";
     int32_t volume = -500;
     SheetImportHost host;
-    SilentLibrary sound;
+    audio::SilentSoundLibrary sound{audio::SilentSoundLibrary::Recordings::Refused};
     SilentMessages messages;
     ui::importer::ImportLogic logic({QFile::encodeName(dir.path()).toStdString(), 7, 6, lastDir, volume}, host,
                                     sound, messages);
@@ -175,31 +156,6 @@ QImage importWindow() {
     w.show();
     return w.grab().toImage();
 }
-
-// A library that hands out a handle for every recording, so a set's slots
-// count as loaded (nothing is heard).
-class CountingLibrary final : public audio::SoundLibrary {
-public:
-    bool dsInit2(std::intptr_t, int) override { return true; }
-    void dsSetFormat(int, int, int) override {}
-    void dsSetGlobalFocus(int) override {}
-    audio::SoundBuffer dsCreateDSB(std::span<const uint8_t>, int, std::string*) override { return ++next_; }
-    void dsFree(audio::SoundBuffer& b) override { b = 0; }
-    void dsPlayLooping(audio::SoundBuffer) override {}
-    void dsPlayNR(audio::SoundBuffer) override {}
-    void dsPlay(audio::SoundBuffer) override {}
-    void dsPlayEx(audio::SoundBuffer, int32_t, int32_t, int32_t) override {}
-    void dsPlayLoopingEx(audio::SoundBuffer, int32_t, int32_t, int32_t) override {}
-    void dsStop(audio::SoundBuffer) override {}
-    void dsCont(audio::SoundBuffer) override {}
-    bool dsIsPlaying(audio::SoundBuffer) override { return false; }
-    void dsSetVolume(audio::SoundBuffer, int32_t) override {}
-    void dsSetFrequency(audio::SoundBuffer, int32_t) override {}
-    void dsQuit() override {}
-
-private:
-    audio::SoundBuffer next_ = 0;
-};
 
 class StoppedTimer final : public engine::Timer {
 public:
@@ -237,7 +193,7 @@ public:
 private:
     engine::EngineState& e_;
     std::string root_;
-    CountingLibrary sound_;
+    audio::SilentSoundLibrary sound_;  // every slot loaded, nothing heard
 };
 
 // The test run's program for the sheet: the editor stays where it is drawn.
@@ -273,7 +229,7 @@ QImage editorWindow(int car, int tab, const EditorAction& act = {}) {
     e.user_mode = 1;
     int32_t modified = 0, currentTab = tab;
     SheetEditorHost host(e, QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
-    SilentLibrary sound;
+    audio::SilentSoundLibrary sound{audio::SilentSoundLibrary::Recordings::Refused};
     StoppedTimer timer1, timer2;
     ui::editor::EditorLogic logic({e, modified, currentTab}, host, host, sound, timer1, timer2);
     SheetTestRunHost testRun;
